@@ -1,0 +1,23 @@
+#include "runtime/integrate_work.h"
+
+#include "runtime/global_system.h"
+#include "runtime/vex_alloc.h"
+
+void FreeIntegrateWork(GlobalSystem* system) {
+    VexFree(system->integrationWork);
+    system->integrationWork = nullptr;
+}
+
+void FreeDIntegrateWork(GlobalSystem* system) {
+    VexFree(system->integrationWork);
+    system->integrationWork = nullptr;
+}
+
+double* IntegrateNextOutputTime(GlobalSystem* system) {
+    return system->integrationWork != nullptr ? &system->integrationWork->nextOutputTime : nullptr;
+}
+
+double* DaeNextOutputTime(GlobalSystem* system) {
+    auto* work = reinterpret_cast<DIntegrateWork*>(system->integrationWork);
+    return work != nullptr ? &work->nextOutputTime : nullptr;
+}

@@ -1,0 +1,210 @@
+#include "runtime/message_path.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runtime/end_registry.h"
+#include "runtime/global_system.h"
+#include "runtime/vex_alloc.h"
+
+namespace {
+OutputCallback g_output = nullptr;
+std::vector<InstanceAlias> g_aliases;
+
+constexpr const char* kInstanceWord = " instance ";
+
+// Text that goes into a format must print literally.
+std::string EscapePercent(const std::string& text) {
+    std::string escaped;
+    for (char c : text) {
+        escaped.push_back(c);
+        if (c == '%') escaped.push_back('%');
+    }
+    return escaped;
+}
+
+char* OwnedCopy(const char* text) {
+    const std::size_t length = std::strlen(text);
+    char* copy = static_cast<char*>(VexMalloc(length + 1));
+    if (copy != nullptr) std::memcpy(copy, text, length + 1);
+    return copy;
+}
+
+// Rewrites a format that names a submodel instance to name its alias. Returns false when
+// the format is to be printed unchanged; otherwise `rewritten` holds the new format and
+// `rest` the arguments that follow the ones it consumed.
+bool RewriteInstance(const char* format, va_list args, std::string& rewritten, va_list rest) {
+    const std::string text(format);
+    const std::size_t word = text.find(kInstanceWord);
+    if (word == std::string::npos) return false;
+    std::size_t start = word;
+    while (start > 0 && !std::isspace(static_cast<unsigned char>(text[start - 1]))) --start;
+    if (start > 0 && text.find('%') < start) return false;  // a conversion before the name shifts the arguments
+    std::size_t end = start;
+    while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
+    const std::string word0 = text.substr(start, end - start);
+    if (word0.empty()) return false;
+
+    va_list cursor;
+    va_copy(cursor, args);
+    std::string name;
+    std::string pattern;
+    const bool nameFromArgument = word0 == "%s";
+    if (nameFromArgument) {
+        const char* argument = va_arg(cursor, const char*);
+        name = argument != nullptr ? argument : "";
+        pattern = "%s instance %d";
+    } else {
+        name = word0;
+        pattern = word0 + " instance %d";
+    }
+    int number = 0;
+    if (text.find(" instance %") != std::string::npos) {
+        number = va_arg(cursor, int);
+    } else {
+        const char* digits = format + word + std::strlen(kInstanceWord);
+        char* after = nullptr;
+        const long literal = std::strtol(digits, &after, 10);
+        if (after == digits || literal < INT32_MIN || literal > INT32_MAX) {
+            va_end(cursor);
+            return false;
+        }
+        number = static_cast<int>(literal);
+        pattern = word0 + kInstanceWord + std::string(digits, static_cast<std::size_t>(after - digits));
+    }
+    const std::size_t at = text.find(pattern);
+    if (at == std::string::npos) {
+        va_end(cursor);
+        return false;
+    }
+    std::string aliasName = name;
+    int aliasNumber = number;
+    if (const InstanceAlias* alias = FindInstanceAlias(name.c_str(), number)) {
+        aliasName = alias->aliasName;
+        aliasNumber = alias->aliasInstance;
+    }
+    rewritten = text.substr(0, at) + EscapePercent(aliasName) + kInstanceWord + std::to_string(aliasNumber) +
+                text.substr(at + pattern.size());
+    va_copy(rest, cursor);
+    va_end(cursor);
+    return true;
+}
+}  // namespace
+
+void SetOutputCallback(OutputCallback callback) { g_output = callback; }
+
+int VexVfprintf(std::FILE* stream, const char* format, va_list args) {
+    if (g_output == nullptr) return 0;
+    if (g_aliases.empty() || format == nullptr || std::strstr(format, kInstanceWord) == nullptr)
+        return g_output(stream, format, args);
+    std::string rewritten;
+    va_list rest;
+    if (!RewriteInstance(format, args, rewritten, rest)) return g_output(stream, format, args);
+    const int result = g_output(stream, rewritten.c_str(), rest);
+    va_end(rest);
+    return result;
+}
+
+int VEXVfprintf(std::FILE* stream, const char* format, va_list args) { return VexVfprintf(stream, format, args); }
+
+int VexFprintf(std::FILE* stream, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const int result = VexVfprintf(stream, format, args);
+    va_end(args);
+    return result;
+}
+
+int VexPrintf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const int result = VexVfprintf(stdout, format, args);
+    va_end(args);
+    return result;
+}
+
+int VEXPrintf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const int result = VexVfprintf(stdout, format, args);
+    va_end(args);
+    return result;
+}
+
+int VexErrorPrintf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const int result = VexVfprintf(stderr, format, args);
+    va_end(args);
+    return result;
+}
+
+InstanceAlias* FindInstanceAlias(const char* submodelName, int instance) {
+    if (submodelName == nullptr) return nullptr;
+    InstanceAlias* found = nullptr;
+    std::string name = submodelName;
+    // Follow the chain to its last link; a chain cannot be longer than the list, so a
+    // cycle ends there instead of looping.
+    for (std::size_t step = 0; step <= g_aliases.size(); ++step) {
+        InstanceAlias* next = nullptr;
+        for (InstanceAlias& alias : g_aliases) {
+            if (alias.instance == instance && name == alias.submodelName) {
+                next = &alias;
+                break;
+            }
+        }
+        if (next == nullptr || next == found) break;
+        found = next;
+        name = next->aliasName;
+        instance = next->aliasInstance;
+    }
+    return found;
+}
+
+int GetInstanceAlias(const char* submodelName, char** aliasName, int instance, int* aliasInstance) {
+    const InstanceAlias* alias = FindInstanceAlias(submodelName, instance);
+    if (alias == nullptr) return 0;
+    char* copy = OwnedCopy(alias->aliasName);
+    if (copy == nullptr) {
+        AllocFailure("GetInstanceAlias");
+        return 0;
+    }
+    *aliasName = copy;
+    *aliasInstance = alias->aliasInstance;
+    return 1;
+}
+
+void AddInstanceAlias(const char* aliasName, const int* aliasInstance, const char* submodelName, const int* instance) {
+    if (aliasName == nullptr || submodelName == nullptr || aliasInstance == nullptr || instance == nullptr) return;
+    if (FindInstanceAlias(submodelName, *instance) != nullptr) return;
+    InstanceAlias alias{OwnedCopy(aliasName), OwnedCopy(submodelName), *aliasInstance, *instance};
+    if (alias.aliasName == nullptr || alias.submodelName == nullptr) {
+        VexFree(alias.aliasName);
+        VexFree(alias.submodelName);
+        AllocFailure("AddInstanceAlias");
+        return;
+    }
+    const bool first = g_aliases.empty();
+    g_aliases.push_back(alias);
+    if (first && GetGlobalSystem() != nullptr) VexInstallAtEnd(FreeInstanceAliases, 0);
+}
+
+void FreeInstanceAliases(int, int) {
+    for (InstanceAlias& alias : g_aliases) {
+        VexFree(alias.aliasName);
+        VexFree(alias.submodelName);
+    }
+    g_aliases.clear();
+    g_aliases.shrink_to_fit();
+}
+
+int GetInstanceAliasCount() { return static_cast<int>(g_aliases.size()); }
+
+void AllocFailure(const char* tag) {
+    VexFprintf(stderr, "\n\nCould not allocate storage in %s\n", tag != nullptr ? tag : "");
+    VexFprintf(stderr, "Terminating program\n");
+    SystemExit(1);
+}

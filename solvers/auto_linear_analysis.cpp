@@ -1,0 +1,7 @@
+#include "solvers/auto_linear_analysis.h"
+
+#include "runtime/vex_alloc.h"
+
+ALAState* CreateALAState() { return static_cast<ALAState*>(VexCalloc(1, sizeof(ALAState))); }
+
+void FreeALAState(ALAState* state) { VexFree(state); }
