@@ -53,7 +53,13 @@ AtEndRegistry* RecordOf(GlobalSystem* system) {
         AllocFailure("VexInstallAtEnd");
         return nullptr;
     }
+    // Adding the registry node can stop the run; the new record must not be left behind.
+    struct Owner {
+        AtEndRegistry* record;
+        ~Owner() { VexFree(record); }
+    } owner{record};
     SetRegistryEntry(system, kRegistryName, 0, record);
+    owner.record = nullptr;
     return record;
 }
 

@@ -1,15 +1,74 @@
-// Names of every file of a run.
+// Names of every file of a run, built from the input directory, the output directory, the
+// circuit name and an optional run id. Every name is an owned string, null until built.
 #pragma once
+#include <cstdint>
+
+struct GlobalSystem;
 
 struct FileNames {
-    char* runId;
-    char* inputDirectory;
-    char* outputDirectory;
     char* circuitName;
     char* fullCircuitName;  // INPUT/CIRCUIT
-    char* stateTitlesFile;  // ".state"
+    char* resultsFile;
+    char* dataFile;         // INPUT/CIRCUIT.data[.RUNID]
+    char* stateTitlesFile;  // INPUT/CIRCUIT.state
+    char* errFile;          // OUTPUT/CIRCUIT.err[.RUNID]
+    char* ssfFile;          // INPUT/CIRCUIT.ssf
+    char* simFile;          // INPUT/CIRCUIT.sim
+    char* laFile;           // INPUT/CIRCUIT.la
+    char* jacFile;          // OUTPUT/CIRCUIT.jac
+    char* runId;
+    char* paramFile;       // INPUT/CIRCUIT.param[.RUNID]
+    char* reloadDataFile;  // the data name followed by ".rld"
+    char* inputDirCopy;    // what GetInputDir hands out
+    int32_t reloadFlag;    // 1: the data file is the reload data file
+    char* perfFile;        // OUTPUT/CIRCUIT.vexperf[.RUNID]
+    char* eigenFile;       // OUTPUT/CIRCUIT.eigen[.RUNID]
+    char* inputDirectory;
+    char* outputDirectory;
+    int32_t resultsPathGiven;  // 1 when SetResultsPath named the results file
 };
 
 FileNames* CreateFileNames();
 // Frees every string of the record (the record itself stays).
 void FreeFileNames(FileNames* names);
+
+// Setters on a given system. Paths handed in have each '\' turned into '/'.
+// Null or "" gives "."; one trailing '/' is removed.
+void SetInputDir(GlobalSystem* system, const char* dir);
+void SetOutputDir(GlobalSystem* system, const char* dir);
+// The circuit name is the model path's base name without a final ".exe"; the run id is
+// copied (null: no run id).
+void SetCircuitName(GlobalSystem* system, const char* modelPath, const char* runId);
+void SetResultsPath(GlobalSystem* system, const char* path);
+void SetResultsFileName(GlobalSystem* system, const char* path);
+// Both directories from the model path, then the circuit name and every file name.
+void SetRunPaths(GlobalSystem* system, const char* modelPath, const char* runId);
+void BuildFileNames(GlobalSystem* system);
+
+// On the current system.
+void ResetDataFileName();
+void SetReloadFlag();
+int GetReloadFlag();
+void RemoveReloadFiles();
+// Replaces *out by a new "rld"; returns 4.
+int CopyReloadExtension(char** out);
+
+// Getters on the current system; the strings belong to the record (null when not set).
+const char* GetCircuitName();
+const char* GetFullCircuitName();
+const char* GetResultsFileName();
+const char* GetDataFileName();
+const char* GetStateFileName();
+const char* GetErrFileName();
+const char* GetSsfFileName();
+const char* GetSimFileName();
+const char* GetLaFileName();
+const char* GetJacFileName();
+const char* GetParamFileName();
+const char* GetPerfFileName();
+const char* GetEigenFileName();
+const char* GetRunId();
+// "." when no input directory has been set.
+const char* GetInputDir();
+// New string (caller frees): ".RUNID.rld", ".RUNID", ".rld" or "".
+char* GetRunExtension();

@@ -263,7 +263,7 @@ void ResetGlobalSystem(GlobalSystem* s) {
     s->twoPassStart = 0;
     s->targetTime = 1e30;
     for (SimOptions* options : {s->runOptions, s->masterOptions}) Zero(options, 1);
-    if (s->runFlags != nullptr) Zero(s->runFlags, 1);
+    if (s->runFlags != nullptr) ResetRunFlags(s->runFlags);
     s->firstCall = 1;
     s->time = -1e30;
     Zero(s->states, n);

@@ -56,12 +56,14 @@ TEST_F(Kernel, UnknownPropertyNameStopsTheRun) {
 
 TEST_F(Kernel, NamedRegistryKeepsOneNodePerNameAndKey) {
     int a = 1, b = 2, c = 3;
+    NamedRegistry* const before = system_->registryHead;
     EXPECT_EQ(ReplaceRegistryEntry(system_, "X", 0, &a), 1);
-    EXPECT_EQ(system_->registryHead, nullptr);
+    EXPECT_EQ(system_->registryHead, before);
+    EXPECT_EQ(FindRegistryNode(system_, "X", 0), nullptr);
     SetRegistryEntry(system_, "X", 0, &a);
     SetRegistryEntry(system_, "X", 0, &b);
     EXPECT_EQ(GetRegistryEntry(system_, "X", 0), &b);
-    EXPECT_EQ(system_->registryHead->next, nullptr);
+    EXPECT_EQ(system_->registryHead->next, before);
     SetRegistryEntry(system_, "X", 1, &c);
     EXPECT_EQ(GetRegistryEntry(system_, "X", 1), &c);
     EXPECT_EQ(GetRegistryEntry(system_, "X", 0), &b);
