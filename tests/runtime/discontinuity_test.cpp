@@ -13,24 +13,16 @@
 #include "runtime/global_system.h"
 #include "runtime/run_flags.h"
 #include "support/capture.h"
+#include "support/current_system.h"
 
 namespace {
 
-class Discontinuity : public ::testing::Test {
+class Discontinuity : public CurrentSystemTest {
 protected:
     void SetUp() override {
-        CaptureOutput();
-        s = InstantiateGlobalSystem(3, 10, 3, 2);
-        ASSERT_NE(s, nullptr);
-        SetGlobalSystem(s);
+        MakeCurrent(3, 10, 3, 2);
         s->firstCall = 0;
-        out = &CaptureOutput();
-    }
-    void TearDown() override {
-        VexcallAtEnd(0);
-        ReleaseAtEndRegistry();
-        FreeStandaloneSystem(s);
-        SetGlobalSystem(nullptr);
+        out = &Captured();
     }
     DiscontinuityState* ds() { return s->discontinuityState; }
     void Flag(int f) { SetDiscontinuityFlag(&f); }
@@ -42,7 +34,6 @@ protected:
         Flag(kEvalCheck);
     }
 
-    GlobalSystem* s = nullptr;
     CapturedOutput* out = nullptr;
 };
 

@@ -10,25 +10,16 @@
 #include "runtime/global_system.h"
 #include "runtime/property_slots.h"
 #include "support/capture.h"
+#include "support/current_system.h"
 
 namespace {
 
-class Register : public ::testing::Test {
+class Register : public CurrentSystemTest {
 protected:
     void SetUp() override {
-        CaptureOutput();
-        s = InstantiateGlobalSystem(4, 6, 4, 0);
-        ASSERT_NE(s, nullptr);
-        SetGlobalSystem(s);
+        MakeCurrent(4, 6, 4, 0);
         y = s->states;
         for (int i = 0; i < 4; ++i) y[i] = i + 1.0;
-        CaptureOutput();
-    }
-    void TearDown() override {
-        VexcallAtEnd(0);
-        ReleaseAtEndRegistry();
-        FreeStandaloneSystem(s);
-        SetGlobalSystem(nullptr);
     }
     // Applies and reports whether the run was stopped (in order, code 0).
     bool Apply(int report) {
@@ -38,7 +29,6 @@ protected:
         }
         return rc == kGuardStopped;
     }
-    GlobalSystem* s = nullptr;
     double* y = nullptr;
 };
 

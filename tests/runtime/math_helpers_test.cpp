@@ -14,27 +14,17 @@
 #include "runtime/fatal_stop.h"
 #include "runtime/global_system.h"
 #include "support/capture.h"
+#include "support/current_system.h"
 
 namespace {
 
-class MathHelpers : public ::testing::Test {
+class MathHelpers : public CurrentSystemTest {
 protected:
     void SetUp() override {
-        CaptureOutput();
-        s = InstantiateGlobalSystem(2, 4, 2, 0);
-        ASSERT_NE(s, nullptr);
-        SetGlobalSystem(s);
+        MakeCurrent(2, 4, 2, 0);
         s->firstCall = 0;
-        CaptureOutput();
-    }
-    void TearDown() override {
-        VexcallAtEnd(0);
-        ReleaseAtEndRegistry();
-        FreeStandaloneSystem(s);
-        SetGlobalSystem(nullptr);
     }
     void Flag(int f) { SetDiscontinuityFlag(&f); }
-    GlobalSystem* s = nullptr;
 };
 
 double Tanh(double a, double b, double x, double x1, double x2) { return TanhTransition(&a, &b, &x, &x1, &x2); }

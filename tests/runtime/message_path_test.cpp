@@ -8,27 +8,16 @@
 #include "runtime/end_registry.h"
 #include "runtime/global_system.h"
 #include "support/capture.h"
+#include "support/current_system.h"
 
 namespace {
 
-class MessagePath : public testing::Test {
+class MessagePath : public CurrentSystemTest {
 protected:
-    void SetUp() override {
-        CaptureOutput();
-        system_ = InstantiateGlobalSystem(1, 1, 1, 0);
-        SetGlobalSystem(system_);
-        Captured() = CapturedOutput{};
-    }
-    void TearDown() override {
-        VexcallAtEnd(0);
-        ReleaseAtEndRegistry();
-        SetGlobalSystem(nullptr);
-        FreeStandaloneSystem(system_);
-    }
+    void SetUp() override { MakeCurrent(1, 1, 1, 0); }
     static void Alias(const char* alias, int aliasInstance, const char* name, int instance) {
         AddInstanceAlias(alias, &aliasInstance, name, &instance);
     }
-    GlobalSystem* system_ = nullptr;
 };
 
 TEST_F(MessagePath, WithoutCallbackMessagesAreDropped) {

@@ -9,22 +9,13 @@
 #include "runtime/fatal_stop.h"
 #include "runtime/global_system.h"
 #include "support/capture.h"
+#include "support/current_system.h"
 
 namespace {
 
-class Kernel : public testing::Test {
+class Kernel : public CurrentSystemTest {
 protected:
-    void SetUp() override {
-        CaptureOutput();
-        system_ = InstantiateGlobalSystem(1, 1, 1, 0);
-        SetGlobalSystem(system_);
-    }
-    void TearDown() override {
-        ReleaseAtEndRegistry();
-        SetGlobalSystem(nullptr);
-        FreeStandaloneSystem(system_);
-    }
-    GlobalSystem* system_ = nullptr;
+    void SetUp() override { MakeCurrent(1, 1, 1, 0); }
 };
 
 TEST_F(Kernel, EveryPropertyNameIsFoundAtItsPosition) {
@@ -41,14 +32,14 @@ TEST_F(Kernel, EveryPropertyNameIsFoundAtItsPosition) {
     for (std::size_t i = 0; i < names.size(); ++i)
         EXPECT_EQ(VexGetPropertyIndex(names[i].c_str()), static_cast<int>(i) + 1) << names[i];
     EXPECT_EQ(PropertyNameTable[57], nullptr);
-    EXPECT_EQ(GetPropertySlots(), system_->propertySlots);
+    EXPECT_EQ(GetPropertySlots(), s->propertySlots);
 }
 
 TEST_F(Kernel, UnknownPropertyNameStopsTheRun) {
     for (const char* name : {"Zero position is not used", "binarytree", "NO_SUCH_LIBRARY"}) {
         Captured() = CapturedOutput{};
-        EXPECT_EQ(VexGuard(system_, [&] { VexGetPropertyIndex(name); }), kGuardStopped) << name;
-        EXPECT_EQ(system_->exitCode, 1);
+        EXPECT_EQ(VexGuard(s, [&] { VexGetPropertyIndex(name); }), kGuardStopped) << name;
+        EXPECT_EQ(s->exitCode, 1);
         EXPECT_EQ(Captured().err, std::string("VexGetPropertyIndex: Asked for an unknown property (") + name +
                                       ")- probably mismatch in library versions\n");
     }
@@ -56,23 +47,23 @@ TEST_F(Kernel, UnknownPropertyNameStopsTheRun) {
 
 TEST_F(Kernel, NamedRegistryKeepsOneNodePerNameAndKey) {
     int a = 1, b = 2, c = 3;
-    NamedRegistry* const before = system_->registryHead;
-    EXPECT_EQ(ReplaceRegistryEntry(system_, "X", 0, &a), 1);
-    EXPECT_EQ(system_->registryHead, before);
-    EXPECT_EQ(FindRegistryNode(system_, "X", 0), nullptr);
-    SetRegistryEntry(system_, "X", 0, &a);
-    SetRegistryEntry(system_, "X", 0, &b);
-    EXPECT_EQ(GetRegistryEntry(system_, "X", 0), &b);
-    EXPECT_EQ(system_->registryHead->next, before);
-    SetRegistryEntry(system_, "X", 1, &c);
-    EXPECT_EQ(GetRegistryEntry(system_, "X", 1), &c);
-    EXPECT_EQ(GetRegistryEntry(system_, "X", 0), &b);
-    EXPECT_EQ(ReplaceRegistryEntry(system_, "X", 1, &a), 0);
-    EXPECT_EQ(GetRegistryEntry(system_, "X", 1), &a);
-    EXPECT_EQ(GetRegistryEntry(system_, "Y", 0), nullptr);
-    SetRegistryEntry(system_, "N", 0, nullptr);
-    EXPECT_NE(FindRegistryNode(system_, "N", 0), nullptr);
-    EXPECT_EQ(GetRegistryEntry(system_, "N", 0), nullptr);
+    NamedRegistry* const before = s->registryHead;
+    EXPECT_EQ(ReplaceRegistryEntry(s, "X", 0, &a), 1);
+    EXPECT_EQ(s->registryHead, before);
+    EXPECT_EQ(FindRegistryNode(s, "X", 0), nullptr);
+    SetRegistryEntry(s, "X", 0, &a);
+    SetRegistryEntry(s, "X", 0, &b);
+    EXPECT_EQ(GetRegistryEntry(s, "X", 0), &b);
+    EXPECT_EQ(s->registryHead->next, before);
+    SetRegistryEntry(s, "X", 1, &c);
+    EXPECT_EQ(GetRegistryEntry(s, "X", 1), &c);
+    EXPECT_EQ(GetRegistryEntry(s, "X", 0), &b);
+    EXPECT_EQ(ReplaceRegistryEntry(s, "X", 1, &a), 0);
+    EXPECT_EQ(GetRegistryEntry(s, "X", 1), &a);
+    EXPECT_EQ(GetRegistryEntry(s, "Y", 0), nullptr);
+    SetRegistryEntry(s, "N", 0, nullptr);
+    EXPECT_NE(FindRegistryNode(s, "N", 0), nullptr);
+    EXPECT_EQ(GetRegistryEntry(s, "N", 0), nullptr);
 }
 
 std::vector<std::pair<int, int>>& Calls() {
@@ -93,7 +84,7 @@ TEST_F(Kernel, EndCallbacksRunInReverseOrderWithTheExitCode) {
     VexInstallAtEnd(Record, 1);
     VexInstallAtEndData(RecordData, &data);
     VexInstallAtEnd(RegisterMore, 0);
-    VexInstallAtEndFor(system_, Record, 3);
+    VexInstallAtEndFor(s, Record, 3);
     VexcallAtEnd(1);
     EXPECT_EQ(Calls(), (std::vector<std::pair<int, int>>{{1, 3}, {1, -1}, {1, 42}, {1, 1}}));
     Calls().clear();
@@ -124,8 +115,8 @@ TEST_F(Kernel, ManyRegistrationsAllRunAndRestoresKeepTheFirstValue) {
 TEST_F(Kernel, UnknownSignatureIsReportedAndSkipped) {
     Calls().clear();
     VexInstallAtEnd(Record, 1);
-    AddAtEndCallback(system_, 7, reinterpret_cast<void*>(Record), 2, nullptr);
-    AddAtEndCallback(system_, 0, nullptr, 0, nullptr);  // only creates the lists
+    AddAtEndCallback(s, 7, reinterpret_cast<void*>(Record), 2, nullptr);
+    AddAtEndCallback(s, 0, nullptr, 0, nullptr);  // only creates the lists
     VexcallAtEnd(0);
     EXPECT_EQ(Calls(), (std::vector<std::pair<int, int>>{{0, 1}}));
     EXPECT_EQ(Captured().err, "Internal error in VexcallAtEnd, unknown signature, function ignored.");
@@ -136,7 +127,10 @@ TEST_F(Kernel, RegistrationsLeftWhenTheSystemIsFreedAreReleased) {
     VexInstallAtEnd(Record, 1);
     int x = 0;
     RestoreIntAtEnd(&x, 1);
-    SetRegistryEntry(system_, "Activate_Pipe_Reading_Thread", 0, nullptr);
+    SetRegistryEntry(s, "Activate_Pipe_Reading_Thread", 0, nullptr);
+    SetGlobalSystem(nullptr);
+    FreeStandaloneSystem(s);
+    s = nullptr;
 }
 
 }  // namespace

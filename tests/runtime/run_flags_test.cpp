@@ -16,25 +16,15 @@
 #include "runtime/run_statistics.h"
 #include "runtime/vex_alloc.h"
 #include "support/capture.h"
+#include "support/current_system.h"
 
 namespace {
 
-class RunFlagsTest : public ::testing::Test {
+class RunFlagsTest : public CurrentSystemTest {
 protected:
     void SetUp() override {
-        CaptureOutput();
-        s = InstantiateGlobalSystem(2, 4, 2, 0);
-        ASSERT_NE(s, nullptr);
-        SetGlobalSystem(s);
-        CaptureOutput();
+        MakeCurrent(2, 4, 2, 0);
     }
-    void TearDown() override {
-        VexcallAtEnd(0);
-        ReleaseAtEndRegistry();
-        FreeStandaloneSystem(s);
-        SetGlobalSystem(nullptr);
-    }
-    GlobalSystem* s = nullptr;
 };
 
 const char* const kWarning =

@@ -12,25 +12,15 @@
 #include "runtime/global_system.h"
 #include "runtime/property_slots.h"
 #include "support/capture.h"
+#include "support/current_system.h"
 
 namespace {
 
-class RunStatisticsTest : public ::testing::Test {
+class RunStatisticsTest : public CurrentSystemTest {
 protected:
     void SetUp() override {
-        CaptureOutput();
-        s = InstantiateGlobalSystem(3, 6, 3, 0);
-        ASSERT_NE(s, nullptr);
-        SetGlobalSystem(s);
-        CaptureOutput();
+        MakeCurrent(3, 6, 3, 0);
     }
-    void TearDown() override {
-        VexcallAtEnd(0);
-        ReleaseAtEndRegistry();
-        FreeStandaloneSystem(s);
-        SetGlobalSystem(nullptr);
-    }
-    GlobalSystem* s = nullptr;
 };
 
 TEST_F(RunStatisticsTest, DisablingAndEnablingStates) {

@@ -10,6 +10,7 @@
 #include "runtime/global_system.h"
 #include "runtime/model_data.h"
 #include "support/capture.h"
+#include "support/current_system.h"
 
 namespace {
 
@@ -18,13 +19,10 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kTwoPlusUlp = std::nextafter(2.0, 3.0);
 
 // A system whose variables 4, 1, 7 carry the three states and 0, 9 the two constants.
-class StateCopy : public ::testing::Test {
+class StateCopy : public CurrentSystemTest {
 protected:
     void SetUp() override {
-        CaptureOutput();
-        s = InstantiateGlobalSystem(3, 10, 3, 2);
-        ASSERT_NE(s, nullptr);
-        SetGlobalSystem(s);
+        MakeCurrent(3, 10, 3, 2);
         description.field[kDescExplicitStates] = 3;
         description.field[kDescConstants] = 2;
         block.description = &description;
@@ -35,10 +33,7 @@ protected:
     }
     void TearDown() override {
         s->modelData = nullptr;
-        VexcallAtEnd(0);
-        ReleaseAtEndRegistry();
-        FreeStandaloneSystem(s);
-        SetGlobalSystem(nullptr);
+        CurrentSystemTest::TearDown();
     }
     void SetStates(double a, double b, double c) {
         y[0] = a;
@@ -51,7 +46,6 @@ protected:
         s->variables[7] = c;
     }
 
-    GlobalSystem* s = nullptr;
     ModelDescription description{};
     ModelDataBlock block{};
     const int32_t stateVariables[3] = {4, 1, 7};

@@ -10,27 +10,20 @@
 #include "runtime/model_data.h"
 #include "runtime/sim_options.h"
 #include "support/capture.h"
+#include "support/current_system.h"
 
 namespace {
 
-class StepSettings : public ::testing::Test {
+class StepSettings : public CurrentSystemTest {
 protected:
     void SetUp() override {
-        CaptureOutput();
-        s = InstantiateGlobalSystem(3, 6, 3, 0);
-        ASSERT_NE(s, nullptr);
-        SetGlobalSystem(s);
-        CaptureOutput();
+        MakeCurrent(3, 6, 3, 0);
     }
     void TearDown() override {
-        SetGlobalSystem(s);
-        VexcallAtEnd(0);
-        ReleaseAtEndRegistry();
-        FreeStandaloneSystem(s);
-        SetGlobalSystem(nullptr);
+        SetGlobalSystem(s);  // some cases switch to another system
+        CurrentSystemTest::TearDown();
     }
     SimOptions* options() { return s->runOptions; }
-    GlobalSystem* s = nullptr;
 };
 
 const double kEps = 2.220446049250313e-16;
