@@ -87,8 +87,19 @@ void FreeFileNames(FileNames* names) {
 
 void SetInputDir(GlobalSystem* system, const char* dir) {
     const std::string text = Directory(dir);
-    Replace(&system->fileNames->inputDirectory, text);
-    Replace(&system->fileNames->inputDirCopy, text);
+    // Both copies or neither, so that GetInputDir never disagrees with the names built.
+    char* directory = NewString(text);
+    char* copy = directory != nullptr ? NewString(text) : nullptr;
+    if (copy == nullptr) {
+        VexFree(directory);
+        SystemExit(1);
+        return;
+    }
+    FileNames* names = system->fileNames;
+    VexFree(names->inputDirectory);
+    names->inputDirectory = directory;
+    VexFree(names->inputDirCopy);
+    names->inputDirCopy = copy;
 }
 
 void SetOutputDir(GlobalSystem* system, const char* dir) {
@@ -122,7 +133,7 @@ void SetResultsFileName(GlobalSystem* system, const char* path) {
         Release(&system->fileNames->resultsFile);
         return;
     }
-    Replace(&system->fileNames->resultsFile, path);
+    Replace(&system->fileNames->resultsFile, WithSlashes(path));
 }
 
 void SetRunPaths(GlobalSystem* system, const char* modelPath, const char* runId) {

@@ -40,6 +40,7 @@ void SetOutputDir(GlobalSystem* system, const char* dir);
 // copied (null: no run id).
 void SetCircuitName(GlobalSystem* system, const char* modelPath, const char* runId);
 void SetResultsPath(GlobalSystem* system, const char* path);
+// Replaces the results name (null: no name) without marking it as given.
 void SetResultsFileName(GlobalSystem* system, const char* path);
 // Both directories from the model path, then the circuit name and every file name.
 void SetRunPaths(GlobalSystem* system, const char* modelPath, const char* runId);

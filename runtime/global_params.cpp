@@ -1,21 +1,156 @@
 #include "runtime/global_params.h"
 
+#include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "runtime/cipher.h"
+#include "runtime/end_registry.h"
+#include "runtime/file_names.h"
 #include "runtime/global_system.h"
 #include "runtime/message_path.h"
+#include "runtime/string_utils.h"
 #include "runtime/vex_alloc.h"
+#include "tables/expression.h"
 
 namespace {
+constexpr int kListGrowth = 10;
+// Each pass of the text substitution expands one reference; a text that still holds
+// references after this many passes refers to itself through other parameters.
+constexpr int kMaxSubstitutionPasses = 1000;
+
 GlobalParams* CurrentParams() {
     GlobalSystem* system = GetGlobalSystem();
     return system != nullptr ? system->globalParams : nullptr;
 }
 
+// Makes a system current for the expression parser, which reads the current system's
+// parameters and expression table, and restores the previous one.
+class CurrentSystem {
+public:
+    explicit CurrentSystem(GlobalSystem* system) : previous_(GetGlobalSystem()) { SetGlobalSystem(system); }
+    ~CurrentSystem() { SetGlobalSystem(previous_); }
+    CurrentSystem(const CurrentSystem&) = delete;
+    CurrentSystem& operator=(const CurrentSystem&) = delete;
+
+private:
+    GlobalSystem* previous_;
+};
+
 void FreeTexts(char** texts, int count) {
     if (texts == nullptr) return;
     for (int i = 0; i < count; ++i) VexFree(texts[i]);
     VexFree(texts);
+}
+
+void WriteMessage(char* message, const char* format, const char* text) {
+    if (message != nullptr) std::snprintf(message, kGPMessageSize, format, text != nullptr ? text : "");
+}
+
+char* NewCopy(const std::string& text) {
+    auto* copy = static_cast<char*>(VexMalloc(text.size() + 1));
+    if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+int FindName(char** names, int count, const char* name) {
+    if (names == nullptr || name == nullptr) return -1;
+    for (int i = 0; i < count; ++i)
+        if (std::strcmp(names[i], name) == 0) return i;
+    return -1;
+}
+
+template <class T>
+bool Grow(T*& array, int capacity) {
+    auto* grown = static_cast<T*>(VexRealloc(array, sizeof(T) * static_cast<std::size_t>(capacity)));
+    if (grown == nullptr) return false;
+    array = grown;
+    return true;
+}
+
+bool GrowRealList(GlobalParams* p) {
+    const int capacity = p->realCapacity + kListGrowth;
+    if (!Grow(p->realStatus, capacity) || !Grow(p->realNames, capacity) || !Grow(p->realExpressions, capacity) ||
+        !Grow(p->realValues, capacity))
+        return false;
+    p->realCapacity = capacity;
+    return true;
+}
+
+bool GrowTextList(GlobalParams* p) {
+    const int capacity = p->textCapacity + kListGrowth;
+    if (!Grow(p->textStatus, capacity) || !Grow(p->textNames, capacity) || !Grow(p->textExpressions, capacity) ||
+        !Grow(p->textValues, capacity))
+        return false;
+    p->textCapacity = capacity;
+    return true;
+}
+
+std::size_t FindNoCase(const std::string& text, const std::string& pattern) {
+    if (pattern.empty() || pattern.size() > text.size()) return std::string::npos;
+    for (std::size_t at = 0; at + pattern.size() <= text.size(); ++at) {
+        std::size_t k = 0;
+        while (k < pattern.size() && std::tolower(static_cast<unsigned char>(text[at + k])) ==
+                                         std::tolower(static_cast<unsigned char>(pattern[k])))
+            ++k;
+        if (k == pattern.size()) return at;
+    }
+    return std::string::npos;
+}
+
+bool EqualNoCase(const char* a, const char* b) {
+    if (a == nullptr || b == nullptr) return false;
+    const std::string sa(a);
+    return sa.size() == std::strlen(b) && FindNoCase(sa, b) == 0;
+}
+
+// The true name and value of a hidden parameter: the value text deciphers to
+// "name=value". False when it cannot be read.
+bool ReadHiddenParam(const char* text, std::string& name, std::string& value) {
+    char* plain = nullptr;
+    const int deciphered = DecipherText(text, &plain);
+    if (deciphered < 0) return false;
+    const std::string whole = deciphered > 0 ? std::string(plain) : std::string(text != nullptr ? text : "");
+    VexFree(plain);
+    const std::size_t equals = whole.find('=');
+    if (equals == std::string::npos || equals == 0) return false;
+    name = whole.substr(0, equals);
+    value = whole.substr(equals + 1);
+    return true;
+}
+
+int DeclareInto(GlobalParams* p, const char* name, const char* value, int type, char* message) {
+    if (FindName(p->realNames, p->realCount, name) >= 0 || FindName(p->textNames, p->textCount, name) >= 0) return 0;
+    const bool real = type == kGPTypeReal || type == kGPTypeInteger;
+    int& count = real ? p->realCount : p->textCount;
+    const int capacity = real ? p->realCapacity : p->textCapacity;
+    if (count >= capacity && !(real ? GrowRealList(p) : GrowTextList(p))) {
+        WriteMessage(message, "%s", "Memory error in reading global parameter file\n");
+        return -200;
+    }
+    char* nameCopy = NewCopy(name);
+    char* valueCopy = NewCopy(value != nullptr ? value : "");
+    if (nameCopy == nullptr || valueCopy == nullptr) {
+        VexFree(nameCopy);
+        VexFree(valueCopy);
+        WriteMessage(message, "%s", "Memory error in reading global parameter file\n");
+        return -200;
+    }
+    if (real) {
+        p->realNames[count] = nameCopy;
+        p->realExpressions[count] = valueCopy;
+        p->realValues[count] = 0.0;
+        p->realStatus[count] = 0;
+    } else {
+        p->textNames[count] = nameCopy;
+        p->textExpressions[count] = valueCopy;
+        p->textValues[count] = nullptr;
+        p->textStatus[count] = 0;
+    }
+    ++count;
+    return 0;
 }
 }  // namespace
 
@@ -25,8 +160,8 @@ GlobalParams* CreateVEXGlobalParams() {
     return params;
 }
 
-void FreeVEXGlobalParams(GlobalParams* params) {
-    if (params == nullptr) return;
+namespace {
+void EmptyLists(GlobalParams* params) {
     FreeTexts(params->realNames, params->realCount);
     FreeTexts(params->realExpressions, params->realCount);
     VexFree(params->realValues);
@@ -37,33 +172,159 @@ void FreeVEXGlobalParams(GlobalParams* params) {
     VexFree(params->textStatus);
     VexFree(params->master_path);
     VexFree(params->master_extension);
+    params->realNames = params->realExpressions = nullptr;
+    params->realValues = nullptr;
+    params->realStatus = nullptr;
+    params->textNames = params->textExpressions = params->textValues = nullptr;
+    params->textStatus = nullptr;
+    params->realCount = params->realCapacity = 0;
+    params->textCount = params->textCapacity = 0;
+    params->master_path = params->master_extension = nullptr;
+    params->masterFlag = 0;
+    params->readFlag = 0;
+}
+}  // namespace
+
+void FreeVEXGlobalParams(GlobalParams* params) {
+    if (params == nullptr) return;
+    EmptyLists(params);
     VexFree(params);
 }
 
-int GetRealGPValue(const char* name, double* value) {
+void ClearGlobalParams(int, int) {
     GlobalParams* params = CurrentParams();
-    if (params == nullptr || name == nullptr) return 0;
-    for (int i = 0; i < params->realCount; ++i) {
-        if (std::strcmp(params->realNames[i], name) == 0) {
-            if (params->realStatus[i] == 0) return 0;
-            if (value != nullptr) *value = params->realValues[i];
-            return 1;
+    if (params != nullptr) EmptyLists(params);
+}
+
+void ClearGlobalParamsNow() { ClearGlobalParams(0, 0); }
+
+// ---------------------------------------------------------------- declaration
+
+int DeclareGlobalParam(GlobalSystem* system, const char* name, const char* value, int type, char* message) {
+    if (message != nullptr) message[0] = '\0';
+    if (type < kGPTypeReal || type > kGPTypeText || name == nullptr) return 0;
+    GlobalParams* params = system != nullptr ? system->globalParams : nullptr;
+    if (params == nullptr) return 0;
+    if (std::strncmp(name, kHiddenGPPrefix, std::strlen(kHiddenGPPrefix)) == 0) {
+        std::string trueName;
+        std::string trueValue;
+        if (!ReadHiddenParam(value, trueName, trueValue)) {
+            WriteMessage(message, "Unable to read the hidden global parameter '%s'\n", name);
+            return -200;
+        }
+        return DeclareInto(params, trueName.c_str(), trueValue.c_str(), type, message);
+    }
+    return DeclareInto(params, name, value, type, message);
+}
+
+// ---------------------------------------------------------------- evaluation
+
+int EvaluateGlobalParams(GlobalSystem* system, int keepSet, char* message) {
+    if (message != nullptr) message[0] = '\0';
+    GlobalParams* p = system != nullptr ? system->globalParams : nullptr;
+    if (p == nullptr) return 0;
+    CurrentSystem current(system);
+    bool failed = false;
+    for (int i = 0; i < p->realCount; ++i) {
+        if (keepSet == 1 && p->realStatus[i] == 2) continue;
+        p->realStatus[i] = 3;
+        int handle = expinit(p->realExpressions[i], 0, nullptr);
+        double value = 0.0;
+        const bool ok = handle >= 0 && expeval(&handle, nullptr, &value) == 1;
+        // The tree is of no further use once the value is known.
+        if (handle >= 0) expfree(&handle);
+        if (ok) {
+            p->realValues[i] = value;
+            p->realStatus[i] = 1;
+        } else {
+            WriteMessage(message, "Unable to evaluate expression '%s'\n", p->realExpressions[i]);
+            failed = true;
         }
     }
-    return 0;
+    for (int i = 0; i < p->textCount; ++i) {
+        if (keepSet == 1 && p->textStatus[i] == 2) continue;
+        char* value = ResolveTextGP(p->textExpressions[i], p->textNames, p->textValues, i, 0);
+        VexFree(p->textValues[i]);
+        p->textValues[i] = value;
+        p->textStatus[i] = 1;
+    }
+    return failed ? -200 : 0;
+}
+
+int EvaluateGPExpression(const char* expression, double* value) {
+    if (expression == nullptr || value == nullptr) return -100;
+    int handle = expinitchk(expression, 0, nullptr, 0);
+    if (handle < 0) {
+        VexFprintf(stderr, "\nUnable to interpret the value for expression '%s'.\n", expression);
+        return -100;
+    }
+    const int ok = expeval(&handle, nullptr, value);
+    expfree(&handle);
+    return ok == 1 ? 0 : -100;
+}
+
+char* SubstituteTextGPs(const char* text, char** names, char** values, int count) {
+    if (text == nullptr) return nullptr;
+    std::string result(text);
+    int passes = 0;
+    while (count > 0 && names != nullptr && values != nullptr && result.find("${") != std::string::npos) {
+        if (++passes > kMaxSubstitutionPasses) {
+            VexFprintf(stderr, "\nText global parameters refer to each other in a cycle in '%s'.\n", text);
+            return NewCopy(text);
+        }
+        bool replaced = false;
+        for (int i = 0; i < count && !replaced; ++i) {
+            if (names[i] == nullptr || values[i] == nullptr) continue;
+            const std::string pattern = std::string("${") + names[i] + "}";
+            if (FindNoCase(values[i], pattern) != std::string::npos) continue;
+            const std::size_t at = FindNoCase(result, pattern);
+            if (at == std::string::npos) continue;
+            result.replace(at, pattern.size(), values[i]);
+            replaced = true;
+        }
+        if (!replaced) break;
+    }
+    return NewCopy(result);
+}
+
+char* ResolveTextGP(const char* text, char** names, char** values, int count, int depth) {
+    if (text == nullptr) return nullptr;
+    if (names == nullptr || values == nullptr || count <= 0) return NewCopy(text);
+    char* result = SubstituteTextGPs(text, names, values, count);
+    if (result == nullptr || depth != 0) return result;
+    for (int i = 0; i < count; ++i) {
+        if (!EqualNoCase(result, names[i])) continue;
+        if (values[i] == nullptr) break;
+        VexFree(result);
+        return ResolveTextGP(values[i], names, values, count, 1);
+    }
+    return result;
+}
+
+char* SubstituteGPText(const char* text) {
+    GlobalParams* p = CurrentParams();
+    if (p == nullptr) return text != nullptr ? NewCopy(text) : nullptr;
+    return ResolveTextGP(text, p->textNames, p->textValues, p->textCount, 0);
+}
+
+// ---------------------------------------------------------------- lookup
+
+int GetRealGPValue(const char* name, double* value) {
+    GlobalParams* params = CurrentParams();
+    if (params == nullptr) return 0;
+    const int i = FindName(params->realNames, params->realCount, name);
+    if (i < 0 || params->realStatus[i] == 0) return 0;
+    if (value != nullptr) *value = params->realValues[i];
+    return 1;
 }
 
 int GetTextGPValue(const char* name, char** text) {
     GlobalParams* params = CurrentParams();
-    if (params == nullptr || name == nullptr) return 0;
-    for (int i = 0; i < params->textCount; ++i) {
-        if (std::strcmp(params->textNames[i], name) == 0) {
-            if (params->textStatus[i] == 0) return 0;
-            if (text != nullptr) *text = params->textValues[i];
-            return 1;
-        }
-    }
-    return 0;
+    if (params == nullptr) return 0;
+    const int i = FindName(params->textNames, params->textCount, name);
+    if (i < 0 || params->textStatus[i] == 0) return 0;
+    if (text != nullptr) *text = params->textValues[i];
+    return 1;
 }
 
 double* GetRealGPValueArray(int* count) {
@@ -100,4 +361,150 @@ int IsRealGPDefined(int index) {
     if (params == nullptr || index < 0 || index >= params->realCount) return 0;
     int status = params->realStatus[index];
     return (status == 1 || status == 2) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- setting by name
+
+namespace {
+// The index of name in its own list, declaring it when asked; -1 when it cannot be set
+// (after the message when the name belongs to the other list or the declaration failed).
+int IndexForSet(GlobalParams* p, const char* name, int declare, bool real) {
+    char** own = real ? p->realNames : p->textNames;
+    const int ownCount = real ? p->realCount : p->textCount;
+    int i = FindName(own, ownCount, name);
+    if (i >= 0) return i;
+    if (FindName(real ? p->textNames : p->realNames, real ? p->textCount : p->realCount, name) >= 0) {
+        VexFprintf(stderr, real ? "\nGlobal parameter '%s' is a text parameter and takes no real value.\n"
+                                : "\nGlobal parameter '%s' is a real parameter and takes no text value.\n",
+                   name);
+        return -1;
+    }
+    if (declare != 1) return -1;
+    char message[kGPMessageSize];
+    message[0] = '\0';
+    if (DeclareInto(p, name, "", real ? kGPTypeReal : kGPTypeText, message) != 0) {
+        VexFprintf(stderr, "\n%s\n", message);
+        return -1;
+    }
+    return FindName(real ? p->realNames : p->textNames, real ? p->realCount : p->textCount, name);
+}
+}  // namespace
+
+int SetRealGPValue(const char* name, double value, int declare) {
+    GlobalParams* p = CurrentParams();
+    if (p == nullptr || name == nullptr) return -200;
+    const int i = IndexForSet(p, name, declare, true);
+    if (i < 0) return -200;
+    p->realValues[i] = value;
+    p->realStatus[i] = 2;
+    return 0;
+}
+
+int SetIntegerGPValue(const char* name, int value, int declare) {
+    return SetRealGPValue(name, static_cast<double>(value), declare);
+}
+
+int SetTextGPValue(const char* name, const char* text, int declare) {
+    GlobalParams* p = CurrentParams();
+    if (p == nullptr || name == nullptr) return -200;
+    const int i = IndexForSet(p, name, declare, false);
+    if (i < 0) return -200;
+    ResetNewString(&p->textValues[i], text);
+    p->textStatus[i] = 2;
+    return 0;
+}
+
+// ---------------------------------------------------------------- files
+
+void DeclareMasterGPsToBeRead(const char* path, const char* extension) {
+    GlobalParams* p = CurrentParams();
+    if (p == nullptr || path == nullptr) return;
+    char* pathCopy = NewCopy(path);
+    if (pathCopy == nullptr) {
+        AllocFailure("DeclareMasterGPsToBeRead : gps->master_path");
+        return;
+    }
+    VexFree(p->master_path);
+    p->master_path = pathCopy;
+    if (extension != nullptr && extension[0] != '\0') {
+        char* extensionCopy = NewCopy(std::string(".") + extension);
+        if (extensionCopy == nullptr) {
+            AllocFailure("DeclareMasterGPsToBeRead : gps->master_extension");
+            return;
+        }
+        VexFree(p->master_extension);
+        p->master_extension = extensionCopy;
+    }
+    p->masterFlag = 1;
+}
+
+void SetGPFileRead(int flag) {
+    GlobalParams* p = CurrentParams();
+    if (p != nullptr) p->readFlag = flag;
+}
+
+int VexReadGPFile(GlobalSystem* system) {
+    GlobalParams* p = system != nullptr ? system->globalParams : nullptr;
+    if (p == nullptr || p->readFlag != 0) return 0;
+    CurrentSystem current(system);
+    VexInstallAtEnd(ClearGlobalParams, 0);
+    char message[kGPMessageSize];
+    message[0] = '\0';
+    if (p->masterFlag != 0) {
+        const int result = ReadGlobalParamFile(system, &p->master_path, &p->master_extension, 1, message);
+        if (result != 0) {
+            VexFprintf(stderr, "Error in function VexReadGPFile\n%s\n", message);
+            return result;
+        }
+    }
+    const int result = ReadGlobalParamFile(system, &p->master_path, &p->master_extension, 0, message);
+    if (result != 0) VexFprintf(stderr, "Error in function VexReadGPFile\n%s\n", message);
+    return result;
+}
+
+namespace {
+const char* Text(const char* text) { return text != nullptr ? text : ""; }
+
+// Reads the global-parameter files of a circuit and declares their entries. The file
+// forms are not available yet, so no file can be read.
+int ReadAndDeclareGPFiles(GlobalSystem*, const std::string&, const std::string&, const std::string&, char*) {
+    return -1;
+}
+}  // namespace
+
+int ReadGlobalParamFile(GlobalSystem* system, char** masterPath, char** masterExtension, int masterFlag,
+                        char* message) {
+    GlobalParams* p = system != nullptr ? system->globalParams : nullptr;
+    CurrentSystem current(system);
+    std::string circuit = Text(GetCircuitName());
+    std::string directory = Text(GetInputDir());
+    std::string suffix;
+    if (char* extension = GetRunExtension(); extension != nullptr) {
+        suffix = extension;
+        VexFree(extension);
+    }
+
+    if (masterFlag != 0 && masterPath != nullptr && *masterPath != nullptr) {
+        std::string master(*masterPath);
+        for (char& c : master)
+            if (c == '\\') c = '/';
+        const std::size_t slash = master.rfind('/');
+        circuit = slash == std::string::npos ? master : master.substr(slash + 1);
+        directory = slash == std::string::npos ? std::string(".") : master.substr(0, slash);
+        if (masterExtension != nullptr && *masterExtension != nullptr) {
+            if (suffix != *masterExtension) suffix = *masterExtension;
+        } else {
+            suffix.clear();
+        }
+    }
+    if (!circuit.empty()) circuit.pop_back();
+
+    const int read = ReadAndDeclareGPFiles(system, circuit, directory, suffix, message);
+    if (p != nullptr) p->readFlag = 1;
+    if (read != 0) {
+        VexFprintf(stderr, "####### ReadGlobalParamFile: Failed to read global parameters for '%s' / '%s' ('%s')\n",
+                   directory.c_str(), circuit.c_str(), suffix.c_str());
+        return -102;
+    }
+    return 0;
 }

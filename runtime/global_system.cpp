@@ -20,8 +20,7 @@
 #include "runtime/sim_options.h"
 #include "runtime/vex_alloc.h"
 #include "solvers/auto_linear_analysis.h"
-
-void FreeExpressionTable(void* record) __attribute__((weak));
+#include "tables/expression.h"
 
 namespace {
 GlobalSystem* g_current = nullptr;
@@ -192,7 +191,7 @@ void FreeGlobalSystem(GlobalSystem** system) {
     if (s->propertySlots != nullptr) {
         Release(s->propertySlots[0]);
         const int tree = VexGetPropertyIndex("BINARYTREE");
-        if (s->propertySlots[tree] != nullptr && FreeExpressionTable != nullptr) {
+        if (s->propertySlots[tree] != nullptr) {
             FreeExpressionTable(s->propertySlots[tree]);
             s->propertySlots[tree] = nullptr;
         }

@@ -219,11 +219,12 @@ double PeriodicWrap(double* x, double* offset, double* lo, double* hi, double* c
             *count += k;
             y -= k * d;
         }
-        while (y > *hi) {
+        // A period below the spacing of doubles at y cannot move y: stop rather than loop.
+        while (y > *hi && y - d != y) {
             *count += 1.0;
             y -= d;
         }
-        while (y < *lo) {
+        while (y < *lo && y + d != y) {
             *count -= 1.0;
             y += d;
         }

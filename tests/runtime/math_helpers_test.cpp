@@ -328,6 +328,12 @@ TEST_F(MathHelpers, PeriodicWrapCountsPeriods) {
     EXPECT_EQ(PeriodicWrap(&x, &offset, &same, &same, &count, &disc), x);
     double inf = std::numeric_limits<double>::infinity();
     EXPECT_EQ(PeriodicWrap(&inf, &offset, &lo, &hi, &count, &disc), inf);
+    // A period below the spacing of doubles at the value cannot move it: the wrap ends.
+    for (double huge : {1.5748277616084598e+80, 1e300}) {
+        double period = 9.458179885983832, zero = 0.0;
+        count = 0.0;
+        EXPECT_TRUE(std::isfinite(PeriodicWrap(&huge, &offset, &zero, &period, &count, &disc))) << huge;
+    }
 }
 
 }  // namespace
