@@ -1,18 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, runs every test, then runs each fuzz target briefly.
-# Fails when any step fails.
+# Installs what is missing, runs each fuzz target briefly, builds everything with
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs every test (last, so that the
+# test summary closes the output). Fails when any step fails.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 bash scripts/setup.sh
 jobs=$(nproc)
-
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEX_SANITIZE=ON >/dev/null
-ninja -C build-asan
-ctest --test-dir build-asan -j "$jobs" --output-on-failure
 
 if [ -d fuzz ]; then
   cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
@@ -23,8 +17,15 @@ if [ -d fuzz ]; then
     [ -x "$target" ] || continue
     echo "Fuzzing $(basename "$target") for ${fuzz_seconds}s"
     corpus="fuzz/corpus/$(basename "$target")"
-    args=(-max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -print_final_stats=0)
+    args=(-max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -print_final_stats=0 -artifact_prefix=build-fuzz/)
     if [ -d "$corpus" ]; then "$target" "${args[@]}" "$corpus" 2>&1 | tail -3; else "$target" "${args[@]}" 2>&1 | tail -3; fi
     test "${PIPESTATUS[0]}" -eq 0
   done
 fi
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEX_SANITIZE=ON >/dev/null
+ninja -C build-asan
+ctest --test-dir build-asan -j "$jobs" --output-on-failure
+
