@@ -4,6 +4,7 @@
 #include <string>
 
 #include "runtime/message_path.h"
+#include "runtime/string_utils.h"
 #include "runtime/vex_alloc.h"
 
 namespace {
@@ -31,12 +32,6 @@ void AppendHex(std::string& out, unsigned char byte) {
     static const char digits[] = "0123456789ABCDEF";
     out += digits[byte >> 4];
     out += digits[byte & 0x0f];
-}
-
-char* NewCopy(const std::string& text) {
-    auto* copy = static_cast<char*>(VexMalloc(text.size() + 1));
-    if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
-    return copy;
 }
 
 // The plain text of the body after the marker; false when the body is not well formed
@@ -70,7 +65,7 @@ char* EncipherText(const char* text) {
     for (std::size_t i = 0; i < plain.size(); ++i)
         AppendHex(out, static_cast<unsigned char>(static_cast<unsigned char>(plain[i]) ^ KeyAt(i)));
     AppendHex(out, CheckByte(plain));
-    return NewCopy(out);
+    return TryNewString(out);
 }
 
 int DecipherText(const char* text, char** out) {
@@ -78,7 +73,7 @@ int DecipherText(const char* text, char** out) {
     if (!IsEnciphered(text)) return 0;
     std::string plain;
     char* copy = nullptr;
-    if (Decode(text + kMarkerLength, plain)) copy = NewCopy(plain);
+    if (Decode(text + kMarkerLength, plain)) copy = TryNewString(plain);
     if (copy == nullptr) {
         VexFprintf(stderr, "\nUnable to decipher the value '%s'.\n", text);
         return -1;

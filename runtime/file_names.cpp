@@ -9,20 +9,12 @@
 
 #include "runtime/global_system.h"
 #include "runtime/message_path.h"
+#include "runtime/string_utils.h"
 #include "runtime/vex_alloc.h"
 
 namespace {
 
 constexpr const char* kReloadExtension = "rld";
-
-// New string, or null when memory runs out.
-char* NewString(std::string_view text) {
-    auto* copy = static_cast<char*>(VexMalloc(text.size() + 1));
-    if (copy == nullptr) return nullptr;
-    std::memcpy(copy, text.data(), text.size());
-    copy[text.size()] = '\0';
-    return copy;
-}
 
 std::string WithSlashes(const char* path) {
     std::string text(path);
@@ -33,7 +25,7 @@ std::string WithSlashes(const char* path) {
 
 // Replaces an owned name; a failed allocation stops the run.
 void Replace(char** field, std::string_view text) {
-    char* copy = NewString(text);
+    char* copy = TryNewString(text);
     if (copy == nullptr) {
         SystemExit(1);
         return;
@@ -88,8 +80,8 @@ void FreeFileNames(FileNames* names) {
 void SetInputDir(GlobalSystem* system, const char* dir) {
     const std::string text = Directory(dir);
     // Both copies or neither, so that GetInputDir never disagrees with the names built.
-    char* directory = NewString(text);
-    char* copy = directory != nullptr ? NewString(text) : nullptr;
+    char* directory = TryNewString(text);
+    char* copy = directory != nullptr ? TryNewString(text) : nullptr;
     if (copy == nullptr) {
         VexFree(directory);
         SystemExit(1);
@@ -191,7 +183,7 @@ void BuildFileNames(GlobalSystem* system) {
     std::vector<char*> copies;
     copies.reserve(built.size());
     for (const Name& name : built) {
-        char* copy = NewString(name.text);
+        char* copy = TryNewString(name.text);
         if (copy == nullptr) {
             for (char* made : copies) VexFree(made);
             SystemExit(1);
@@ -266,7 +258,7 @@ char* GetRunExtension() {
     std::string extension;
     if (names != nullptr && names->runId != nullptr) extension += std::string(".") + names->runId;
     if (names != nullptr && names->reloadFlag == 1) extension += std::string(".") + kReloadExtension;
-    char* copy = NewString(extension);
+    char* copy = TryNewString(extension);
     if (copy == nullptr) AllocFailure("GetRunExtension");
     return copy;
 }

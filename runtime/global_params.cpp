@@ -49,12 +49,6 @@ void WriteMessage(char* message, const char* format, const char* text) {
     if (message != nullptr) std::snprintf(message, kGPMessageSize, format, text != nullptr ? text : "");
 }
 
-char* NewCopy(const std::string& text) {
-    auto* copy = static_cast<char*>(VexMalloc(text.size() + 1));
-    if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
-    return copy;
-}
-
 int FindName(char** names, int count, const char* name) {
     if (names == nullptr || name == nullptr) return -1;
     for (int i = 0; i < count; ++i)
@@ -130,8 +124,8 @@ int DeclareInto(GlobalParams* p, const char* name, const char* value, int type, 
         WriteMessage(message, "%s", "Memory error in reading global parameter file\n");
         return -200;
     }
-    char* nameCopy = NewCopy(name);
-    char* valueCopy = NewCopy(value != nullptr ? value : "");
+    char* nameCopy = TryNewString(name);
+    char* valueCopy = TryNewString(value != nullptr ? value : "");
     if (nameCopy == nullptr || valueCopy == nullptr) {
         VexFree(nameCopy);
         VexFree(valueCopy);
@@ -270,7 +264,7 @@ char* SubstituteTextGPs(const char* text, char** names, char** values, int count
     while (count > 0 && names != nullptr && values != nullptr && result.find("${") != std::string::npos) {
         if (++passes > kMaxSubstitutionPasses) {
             VexFprintf(stderr, "\nText global parameters refer to each other in a cycle in '%s'.\n", text);
-            return NewCopy(text);
+            return TryNewString(text);
         }
         bool replaced = false;
         for (int i = 0; i < count && !replaced; ++i) {
@@ -284,12 +278,12 @@ char* SubstituteTextGPs(const char* text, char** names, char** values, int count
         }
         if (!replaced) break;
     }
-    return NewCopy(result);
+    return TryNewString(result);
 }
 
 char* ResolveTextGP(const char* text, char** names, char** values, int count, int depth) {
     if (text == nullptr) return nullptr;
-    if (names == nullptr || values == nullptr || count <= 0) return NewCopy(text);
+    if (names == nullptr || values == nullptr || count <= 0) return TryNewString(text);
     char* result = SubstituteTextGPs(text, names, values, count);
     if (result == nullptr || depth != 0) return result;
     for (int i = 0; i < count; ++i) {
@@ -303,7 +297,7 @@ char* ResolveTextGP(const char* text, char** names, char** values, int count, in
 
 char* SubstituteGPText(const char* text) {
     GlobalParams* p = CurrentParams();
-    if (p == nullptr) return text != nullptr ? NewCopy(text) : nullptr;
+    if (p == nullptr) return text != nullptr ? TryNewString(text) : nullptr;
     return ResolveTextGP(text, p->textNames, p->textValues, p->textCount, 0);
 }
 
@@ -419,7 +413,7 @@ int SetTextGPValue(const char* name, const char* text, int declare) {
 void DeclareMasterGPsToBeRead(const char* path, const char* extension) {
     GlobalParams* p = CurrentParams();
     if (p == nullptr || path == nullptr) return;
-    char* pathCopy = NewCopy(path);
+    char* pathCopy = TryNewString(path);
     if (pathCopy == nullptr) {
         AllocFailure("DeclareMasterGPsToBeRead : gps->master_path");
         return;
@@ -427,7 +421,7 @@ void DeclareMasterGPsToBeRead(const char* path, const char* extension) {
     VexFree(p->master_path);
     p->master_path = pathCopy;
     if (extension != nullptr && extension[0] != '\0') {
-        char* extensionCopy = NewCopy(std::string(".") + extension);
+        char* extensionCopy = TryNewString(std::string(".") + extension);
         if (extensionCopy == nullptr) {
             AllocFailure("DeclareMasterGPsToBeRead : gps->master_extension");
             return;

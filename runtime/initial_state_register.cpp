@@ -8,6 +8,7 @@
 #include "runtime/global_system.h"
 #include "runtime/message_path.h"
 #include "runtime/property_slots.h"
+#include "runtime/string_utils.h"
 #include "runtime/vex_alloc.h"
 
 namespace {
@@ -254,17 +255,7 @@ bool SameText(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
 }  // namespace
 
-char* getCopyOfString(const char* text) {
-    if (text == nullptr) text = "";
-    std::size_t n = std::strlen(text) + 1;
-    auto* copy = static_cast<char*>(VexMalloc(n));
-    if (copy == nullptr) {
-        AllocFailure("getCopyOfString");
-        return nullptr;
-    }
-    std::memcpy(copy, text, n);
-    return copy;
-}
+char* getCopyOfString(const char* text) { return NewString(text != nullptr ? text : "", "getCopyOfString"); }
 
 InitialStateRegister* InitialStateRegisterFor(GlobalSystem* system) {
     if (gRegisterSlot < 0) gRegisterSlot = VexGetPropertyIndex("INITIAL_STATE_REGISTER");

@@ -8,6 +8,7 @@
 
 #include "runtime/end_registry.h"
 #include "runtime/global_system.h"
+#include "runtime/string_utils.h"
 #include "runtime/vex_alloc.h"
 
 namespace {
@@ -24,13 +25,6 @@ std::string EscapePercent(const std::string& text) {
         if (c == '%') escaped.push_back('%');
     }
     return escaped;
-}
-
-char* OwnedCopy(const char* text) {
-    const std::size_t length = std::strlen(text);
-    char* copy = static_cast<char*>(VexMalloc(length + 1));
-    if (copy != nullptr) std::memcpy(copy, text, length + 1);
-    return copy;
 }
 
 // Rewrites a format that names a submodel instance to name its alias. Returns false when
@@ -167,7 +161,7 @@ InstanceAlias* FindInstanceAlias(const char* submodelName, int instance) {
 int GetInstanceAlias(const char* submodelName, char** aliasName, int instance, int* aliasInstance) {
     const InstanceAlias* alias = FindInstanceAlias(submodelName, instance);
     if (alias == nullptr) return 0;
-    char* copy = OwnedCopy(alias->aliasName);
+    char* copy = TryNewString(alias->aliasName);
     if (copy == nullptr) {
         AllocFailure("GetInstanceAlias");
         return 0;
@@ -180,7 +174,7 @@ int GetInstanceAlias(const char* submodelName, char** aliasName, int instance, i
 void AddInstanceAlias(const char* aliasName, const int* aliasInstance, const char* submodelName, const int* instance) {
     if (aliasName == nullptr || submodelName == nullptr || aliasInstance == nullptr || instance == nullptr) return;
     if (FindInstanceAlias(submodelName, *instance) != nullptr) return;
-    InstanceAlias alias{OwnedCopy(aliasName), OwnedCopy(submodelName), *aliasInstance, *instance};
+    InstanceAlias alias{TryNewString(aliasName), TryNewString(submodelName), *aliasInstance, *instance};
     if (alias.aliasName == nullptr || alias.submodelName == nullptr) {
         VexFree(alias.aliasName);
         VexFree(alias.submodelName);

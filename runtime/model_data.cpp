@@ -9,6 +9,7 @@
 #include "runtime/cipher.h"
 #include "runtime/data_readers.h"
 #include "runtime/global_params.h"
+#include "runtime/string_utils.h"
 #include "runtime/vex_alloc.h"
 
 namespace {
@@ -286,10 +287,8 @@ int SetItemText(ModelDataBlock* block, int index, const char* text) {
     if (slot == nullptr) return kNotFound;
     char* copy = nullptr;
     if (text != nullptr) {
-        const std::size_t length = std::strlen(text) + 1;
-        copy = static_cast<char*>(VexMalloc(length));
+        copy = TryNewString(text);
         if (copy == nullptr) return -100;
-        std::memcpy(copy, text, length);
     }
     VexFree(*slot);
     *slot = copy;

@@ -8,23 +8,13 @@
 #include "runtime/file_names.h"
 #include "runtime/global_system.h"
 #include "runtime/message_path.h"
+#include "runtime/string_utils.h"
 #include "runtime/vex_alloc.h"
 
 namespace {
 
 constexpr std::string_view kFullCircuitPlaceholder = "${full_circuit_name}";
 constexpr std::string_view kCircuitPlaceholder = "${circuit_name}";
-
-char* NewString(std::string_view text, const char* tag) {
-    auto* copy = static_cast<char*>(VexMalloc(text.size() + 1));
-    if (copy == nullptr) {
-        AllocFailure(tag);
-        return nullptr;
-    }
-    std::memcpy(copy, text.data(), text.size());
-    copy[text.size()] = '\0';
-    return copy;
-}
 
 const FileNames* CurrentFileNames() {
     GlobalSystem* system = GetGlobalSystem();

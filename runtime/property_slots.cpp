@@ -5,6 +5,7 @@
 #include "runtime/end_registry.h"
 #include "runtime/global_system.h"
 #include "runtime/message_path.h"
+#include "runtime/string_utils.h"
 #include "runtime/vex_alloc.h"
 
 // Libraries built apart from the kernel store their records at these positions: a name
@@ -50,14 +51,13 @@ NamedRegistry* SetRegistryEntry(GlobalSystem* system, const char* name, int key,
         return node;
     }
     auto* node = static_cast<NamedRegistry*>(VexCalloc(1, sizeof(NamedRegistry)));
-    char* copy = static_cast<char*>(VexMalloc(std::strlen(name) + 1));
+    char* copy = TryNewString(name);
     if (node == nullptr || copy == nullptr) {
         VexFree(node);
         VexFree(copy);
         AllocFailure("SetRegistryEntry");
         return nullptr;
     }
-    std::strcpy(copy, name);
     node->name = copy;
     node->key = key;
     node->data = data;

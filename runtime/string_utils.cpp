@@ -13,9 +13,6 @@
 #include "runtime/path_expansion.h"
 #include "runtime/vex_alloc.h"
 
-namespace {
-
-// A new string the caller owns, or null (no report) when memory is short.
 char* TryNewString(std::string_view text) {
     auto* copy = static_cast<char*>(VexMalloc(text.size() + 1));
     if (copy == nullptr) return nullptr;
@@ -24,12 +21,13 @@ char* TryNewString(std::string_view text) {
     return copy;
 }
 
-// A new string the caller owns; a failed allocation stops the run.
 char* NewString(std::string_view text, const char* tag) {
     char* copy = TryNewString(text);
     if (copy == nullptr) AllocFailure(tag);
     return copy;
 }
+
+namespace {
 
 // Writes a result that is no longer than the text it replaces back into the buffer.
 void StoreInPlace(char* text, const std::string& result) { std::memcpy(text, result.c_str(), result.size() + 1); }

@@ -6,7 +6,13 @@
 // caller's buffer must hold the result.
 #pragma once
 
+#include <string_view>
+
 // Copies and ownership.
+// A new string the caller owns, or null (no report) when memory is short.
+char* TryNewString(std::string_view text);
+// A new string the caller owns; a failed allocation stops the run with the tag.
+char* NewString(std::string_view text, const char* tag);
 // *out = new copy of text (null text gives null). Returns 1, or 0 after a message when
 // out is null or the copy cannot be made.
 int CopyString(char** out, const char* text);

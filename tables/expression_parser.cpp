@@ -501,9 +501,8 @@ TreePtr ParseText(const ParseContext& ctx, std::string text, int nesting, int* h
 bool IsAllowedCharacter(char c) { return IsNameChar(c) || std::strchr("!&()*+,-./<=>^|", c) != nullptr; }
 
 char* CopyText(const char* text) {
-    char* copy = static_cast<char*>(VexMalloc(std::strlen(text) + 1));
+    char* copy = TryNewString(text);
     if (copy == nullptr) ExpressionAllocFailure("CheckExpression");
-    std::strcpy(copy, text);
     return copy;
 }
 
