@@ -17,7 +17,4 @@ double* IntegrateNextOutputTime(GlobalSystem* system) {
     return system->integrationWork != nullptr ? &system->integrationWork->nextOutputTime : nullptr;
 }
 
-double* DaeNextOutputTime(GlobalSystem* system) {
-    auto* work = reinterpret_cast<DIntegrateWork*>(system->integrationWork);
-    return work != nullptr ? &work->nextOutputTime : nullptr;
-}
+double* DaeNextOutputTime(GlobalSystem* system) { return IntegrateNextOutputTime(system); }

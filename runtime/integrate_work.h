@@ -8,10 +8,6 @@ struct IntegrateWork {
     double nextOutputTime;
 };
 
-struct DIntegrateWork {
-    double nextOutputTime;
-};
-
 void FreeIntegrateWork(GlobalSystem* system);
 void FreeDIntegrateWork(GlobalSystem* system);
 // Next output time of each driver, for the run snapshot; null when the driver has no work.
