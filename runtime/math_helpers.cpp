@@ -4,6 +4,9 @@
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "runtime/discontinuity.h"
 #include "runtime/global_system.h"
@@ -12,6 +15,11 @@
 #include "solvers/dense_lu.h"
 
 namespace {
+
+#if defined(__SSE__)
+constexpr unsigned int kFlushToZero = 0x8000;
+constexpr unsigned int kDenormalsAreZero = 0x40;
+#endif
 
 bool Accepted() { return GetDiscontinuityFlag() == kEvalAccepted; }
 
@@ -151,8 +159,11 @@ double SmoothAbs(double* x, double* e) {
 double SmoothMin(double* x, double* m, double* a) {
     if (*x >= *m + *a) return *m;
     if (*x <= *m - *a) return *x;
-    double b = (*m + *a) / (2.0 * *a);
-    return *x * (b - *x / (4.0 * *a)) + (*m - *a) - (b + 1.0) * (*m - *a) / 2.0;
+    // The quadratic x (b - x / 4a) + (m - a) - (b + 1)(m - a) / 2 with b = (m + a) / 2a,
+    // written from the lower band edge: expanded, its terms grow like m^2 / a and cancel,
+    // which leaves only noise of the blend once m is large against a.
+    double u = *x - (*m - *a);
+    return *x - u * u / (4.0 * *a);
 }
 
 double SmoothMax(double* x, double* m, double* a) {
@@ -265,7 +276,13 @@ double RoundHalfUp(double* x) {
 }
 
 unsigned int SetFpControlWord() {
+    // The word asked for also selects rounding to nearest and keeps denormals: SSE code
+    // flushes them only when flush-to-zero or denormals-are-zero is on, so both go off.
     fedisableexcept(FE_ALL_EXCEPT);
+    fesetround(FE_TONEAREST);
+#if defined(__SSE__)
+    _mm_setcsr(_mm_getcsr() & ~(kFlushToZero | kDenormalsAreZero));
+#endif
     int enabled = fegetexcept();
     // Masked-exception bits: inexact 0x1, underflow 0x2, overflow 0x4, zero divide 0x8,
     // invalid 0x10, denormal 0x80000 (never trapped here). Rounding in bits 8 and 9.

@@ -27,8 +27,8 @@ double PeriodicWrapDisc(double* x, double* offset, double* lo, double* hi, doubl
 // 1 on success; 0 with x = 0 when a pivot is zero.
 int matsol(int* n, double A[], double b[], double x[]);
 double RoundHalfUp(double* x);
-// Masks every floating-point exception; returns the resulting control word in the
-// masked-bits layout (0x8001F when everything is masked and denormals are kept).
+// Masks every floating-point exception, rounds to nearest and keeps denormals; returns
+// the resulting control word in the masked-bits layout (0x8001F).
 unsigned int SetFpControlWord();
 int IsNotFinite(double x);
 int FirstNotFinite(int n, double v[]);

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "runtime/discontinuity.h"
 #include "runtime/end_registry.h"
@@ -117,6 +121,26 @@ TEST(MathHelpersPure, SmoothAbsMinMaxAndLimit) {
             }
         }
     }
+    // Large values with a narrow band: the blend must stay a smooth minimum, never above
+    // either branch and never falling, to within a few units in the last place of m.
+    for (double m : {1e5, 2e5, 1e7}) {
+        for (double a : {1e-3, 1e-2}) {
+            const double ulp = std::nextafter(m, 2.0 * m) - m;
+            double previous = -std::numeric_limits<double>::infinity();
+            for (int k = 0; k <= 200; ++k) {
+                const double x = m - a + k * (2.0 * a / 200);
+                const double v = SMin(x, m, a);
+                const long double u = static_cast<long double>(x) - (static_cast<long double>(m) - a);
+                const long double exact = x - u * u / (4.0L * a);
+                EXPECT_LE(v, std::min(x, m)) << m << " " << a << " " << x;
+                EXPECT_GE(v, previous) << m << " " << a << " " << x;
+                EXPECT_NEAR(v, static_cast<double>(exact), 4.0 * ulp) << m << " " << a << " " << x;
+                EXPECT_NEAR(SMax(-x, -m, a), -v, 4.0 * ulp);
+                previous = v;
+            }
+        }
+    }
+
     EXPECT_EQ(SLimit(5.0, 0.0, 1.0, 0.1), 1.0);
     EXPECT_EQ(SLimit(-5.0, 0.0, 1.0, 0.1), 0.0);
     EXPECT_EQ(SLimit(0.5, 0.0, 1.0, 0.1), 0.5);
@@ -149,8 +173,17 @@ TEST(MathHelpersPure, RoundHalfUpAndFiniteness) {
 
 TEST(MathHelpersPure, ControlWordMasksEveryException) {
     feenableexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
+    fesetround(FE_UPWARD);
+#if defined(__SSE__)
+    _mm_setcsr(_mm_getcsr() | 0x8040);  // flush-to-zero and denormals-are-zero on
+#endif
     EXPECT_EQ(SetFpControlWord(), 0x8001Fu);
     EXPECT_EQ(fegetexcept(), 0);
+    EXPECT_EQ(fegetround(), FE_TONEAREST);
+    volatile double tiny = DBL_MIN;
+    EXPECT_GT(tiny / 4.0, 0.0);  // a denormal result is kept, not flushed
+    volatile double one = 1.0, three = 3.0;
+    EXPECT_EQ(one / three, 1.0 / 3.0);  // rounded to nearest, as the constant is
     volatile double zero = 0.0;
     volatile double big = DBL_MAX;
     EXPECT_TRUE(std::isinf(1.0 / zero));   // would raise SIGFPE if trapped
