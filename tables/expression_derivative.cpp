@@ -55,16 +55,21 @@ TreePtr AbsDerivative(const BinaryTree* u, int branch, int variable, int quietLe
 
 // lsqrta(y, x) is sqrt(y) for y >= x, -sqrt(-y) for y < -x and y/sqrt(x) in between. Each
 // branch is differentiated on its own and only with terms that are defined everywhere for
-// x > 0, so that evaluating the unused branch can neither fail nor divide by zero:
-// the outer branches give d(y) / (2*sqrt(max(abs(y), x))), the middle one d(y/sqrt(x)).
+// x > 0, so that evaluating the unused branch can neither fail nor divide by zero: the outer
+// branches give d(y) / (2*sqrt(max(s*y, x))) with s = (y>=x) - (y<-x), the middle one
+// d(y/sqrt(x)). Every held node switches only where |y| crosses x, as the slope itself does
+// (a magnitude taken with abs would report a switch where y crosses 0 inside the middle).
+// Held in an outer branch beyond its end, the slope is that of the branch's continuation
+// sqrt(|y|) or -sqrt(|y|).
 TreePtr LsqrtaDerivative(const BinaryTree* node, int variable, int quietLevel) {
     const BinaryTree* y = node->first;
     const BinaryTree* x = node->second;
     const int region = node->branch;
-    TreePtr outer = Held(NewOperator(kNodeOr, Cmp(kNodeGreaterEqual, C(y), C(x), region == 1),
-                                     Cmp(kNodeLess, C(y), Mul(K(-1.0), C(x)), region == -1)),
-                         region != 0);
-    TreePtr magnitude = Held(Fn2(kFnMax, Held(Fn(kFnAbs, C(y)), region != -1), C(x)), region != 0 ? 1 : -1);
+    auto above = [&] { return Cmp(kNodeGreaterEqual, C(y), C(x), region == 1); };
+    auto below = [&] { return Cmp(kNodeLess, C(y), Mul(K(-1.0), C(x)), region == -1); };
+    TreePtr outer = Held(NewOperator(kNodeOr, above(), below()), region != 0);
+    TreePtr side = Sub(above(), below());
+    TreePtr magnitude = Held(Fn2(kFnMax, Mul(std::move(side), C(y)), C(x)), region != 0 ? 1 : -1);
     TreePtr outerSlope = Div(Derive(y, variable, quietLevel), Mul(K(2.0), Fn(kFnSqrt, std::move(magnitude))));
     TreePtr middle = Held(NewOperator(kNodeAnd, Cmp(kNodeGreaterEqual, C(y), Mul(K(-1.0), C(x)), region != -1),
                                       Cmp(kNodeLess, C(y), C(x), region != 1)),

@@ -153,8 +153,14 @@ TEST_F(Derivatives, SecondDerivativesMatchTheAnalyticValues) {
         {"log(x+y)", 2, 2, -1 / ((x + y) * (x + y))},
         {"sqrt(x)", 1, 1, -0.25 * std::pow(x, -1.5)},
         {"x^y", 1, 2, std::pow(x, y - 1) * (1 + y * std::log(x))},
+        {"lsqrta(y,x)", 2, 2, -0.25 * std::pow(y, -1.5)},
+        {"lsqrta(-y,x)", 2, 2, 0.25 * std::pow(y, -1.5)},
+        {"lsqrta(x,y)", 1, 2, -0.5 * std::pow(y, -1.5)},
+        {"lsqrta(x-0.7,y)", 1, 1, 0},
     };
     Names names{"x", "y"};
+    // At an output evaluation, so that a slope dividing by zero anywhere in its tree fails.
+    BeginOutputEvaluation(system);
     for (const Case& c : cases) {
         int handle = Make(c.text, names);
         int pair[2] = {c.i, c.j};
@@ -163,6 +169,8 @@ TEST_F(Derivatives, SecondDerivativesMatchTheAnalyticValues) {
         EXPECT_NEAR(result, c.expected, 1e-12 * (1 + std::fabs(c.expected))) << c.text;
         expfree(&handle);
     }
+    EndOutputEvaluation(system);
+    EXPECT_EQ(out->err, "");
 }
 
 TEST_F(Derivatives, BadIndicesAndFailuresAreReported) {
@@ -268,6 +276,43 @@ TEST_F(Derivatives, DerivativeTreesHoldBranchesOfTheirOwn) {
     v = 0.5;
     EXPECT_EQ(expevald2(&absolute, pair, &v, &result), 1);
     EXPECT_EQ(result, 0);
+}
+
+// A derivative reports a would-be switch only where its own slope jumps: lsqrta's slope is
+// smooth through y = 0 inside its linear middle and jumps at |y| = x.
+TEST_F(Derivatives, DerivativesReportOnlyWhereTheSlopeJumps) {
+    struct Step {
+        int flag;
+        double y;
+        double expected;
+        int status;
+    };
+    const struct {
+        const char* text;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"lsqrta(y,1)", {{0, 0.5, 1, 0}, {2, -0.5, 1, 2}, {2, 0, 1, 2}, {2, -2, 1, 3}, {0, -2, 0.5 / std::sqrt(2.0), 0}}},
+        {"lsqrta(y,4)", {{0, 9, 1.0 / 6, 0}, {2, 5, 0.5 / std::sqrt(5.0), 2}, {2, 3, 0.5 / std::sqrt(3.0), 3}}},
+        {"lsqrta(y,4)", {{0, -9, 1.0 / 6, 0}, {2, -3, 0.5 / std::sqrt(3.0), 3}, {0, -3, 0.5, 0}}},
+        {"sign(y,2)", {{0, 3, 1, 0}, {2, -3, 1, 3}, {0, -3, -1, 0}}},
+        {"abs(y)", {{0, 3, 1, 0}, {2, 1, 1, 2}, {2, -1, 1, 3}}},
+    };
+    for (const auto& c : cases) {
+        Names y{"y"};
+        int handle = Make(c.text, y);
+        ASSERT_GE(handle, 0) << c.text;
+        int one = 1;
+        for (size_t k = 0; k < c.steps.size(); ++k) {
+            const Step& step = c.steps[k];
+            SetFlag(step.flag);
+            double v = step.y, result = 0;
+            EXPECT_EQ(expevald(&handle, &one, &v, &result), 1) << c.text << " step " << k;
+            EXPECT_NEAR(result, step.expected, 1e-12) << c.text << " step " << k;
+            EXPECT_EQ(GetDiscontinuityStatus(), step.status) << c.text << " step " << k;
+        }
+        expfree(&handle);
+    }
+    EXPECT_EQ(out->err, "");
 }
 
 }  // namespace
