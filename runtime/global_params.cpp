@@ -17,9 +17,19 @@
 
 namespace {
 constexpr int kListGrowth = 10;
-// Each pass of the text substitution expands one reference; a text that still holds
-// references after this many passes refers to itself through other parameters.
-constexpr int kMaxSubstitutionPasses = 1000;
+// Each pass of the text substitution expands one reference. Texts are done long before
+// this many passes unless their references come back to themselves through other
+// parameters; past it the references are looked at (see SubstituteTextGPs).
+constexpr long kBaseSubstitutionPasses = 1000;
+// A text of many references that do not come back gets this many further passes for each
+// reference it still holds.
+constexpr long kPassesPerReference = 64;
+
+long CountReferences(const std::string& text) {
+    long references = 0;
+    for (std::size_t at = text.find("${"); at != std::string::npos; at = text.find("${", at + 2)) ++references;
+    return references;
+}
 
 GlobalParams* CurrentParams() {
     GlobalSystem* system = GetGlobalSystem();
@@ -257,14 +267,65 @@ int EvaluateGPExpression(const char* expression, double* value) {
     return ok == 1 ? 0 : -100;
 }
 
+namespace {
+// Whether a reference in text leads, through the values that its substitution brings in,
+// back to a parameter whose expansion is still under way: the passes would never end.
+// Parameters without a value or whose value refers to itself are never substituted.
+bool ReachesCycle(const std::string& text, char** names, char** values, int count) {
+    std::vector<std::string> patterns(static_cast<std::size_t>(count));
+    std::vector<char> substituted(static_cast<std::size_t>(count), 0);
+    for (int i = 0; i < count; ++i) {
+        if (names[i] == nullptr || values[i] == nullptr) continue;
+        patterns[i] = std::string("${") + names[i] + "}";
+        substituted[i] = FindNoCase(values[i], patterns[i]) == std::string::npos ? 1 : 0;
+    }
+    enum : char { kUnseen, kOnPath, kDone };
+    std::vector<char> state(static_cast<std::size_t>(count), kUnseen);
+    struct Frame {
+        int parameter;
+        int next;
+    };
+    std::vector<Frame> path;
+    for (int start = 0; start < count; ++start) {
+        if (!substituted[start] || state[start] != kUnseen || FindNoCase(text, patterns[start]) == std::string::npos)
+            continue;
+        state[start] = kOnPath;
+        path.push_back({start, 0});
+        while (!path.empty()) {
+            const int from = path.back().parameter;
+            const int to = path.back().next++;
+            if (to == count) {
+                state[from] = kDone;
+                path.pop_back();
+                continue;
+            }
+            if (!substituted[to] || FindNoCase(values[from], patterns[to]) == std::string::npos) continue;
+            if (state[to] == kOnPath) return true;
+            if (state[to] == kUnseen) {
+                state[to] = kOnPath;
+                path.push_back({to, 0});
+            }
+        }
+    }
+    return false;
+}
+}  // namespace
+
 char* SubstituteTextGPs(const char* text, char** names, char** values, int count) {
     if (text == nullptr) return nullptr;
     std::string result(text);
-    int passes = 0;
+    long passLimit = kBaseSubstitutionPasses;
+    long passes = 0;
     while (count > 0 && names != nullptr && values != nullptr && result.find("${") != std::string::npos) {
-        if (++passes > kMaxSubstitutionPasses) {
-            VexFprintf(stderr, "\nText global parameters refer to each other in a cycle in '%s'.\n", text);
-            return TryNewString(text);
+        if (++passes > passLimit) {
+            const bool cycle = passLimit > kBaseSubstitutionPasses || ReachesCycle(result, names, values, count);
+            if (cycle) {
+                VexFprintf(stderr, "\nText global parameters refer to each other in a cycle in '%s'.\n", text);
+                return TryNewString(text);
+            }
+            // Only many references, expanded one by one. The further passes only guard
+            // against references that the replacements themselves put together.
+            passLimit += kPassesPerReference * CountReferences(result);
         }
         bool replaced = false;
         for (int i = 0; i < count && !replaced; ++i) {

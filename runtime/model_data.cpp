@@ -158,13 +158,27 @@ void WriteCheckMessage(const ModelDataBlock* block, int index, char* message) {
         std::snprintf(message, kGPMessageSize, "Check parameters of %s.\n", OwnerName(block, Entry(block, index)));
 }
 
-// Applies one value text to an entry unless it was set through the model interface. A
-// marked text is deciphered first; one that does not decipher fails like a bad value.
+constexpr int kNoMemory = -103;
+
+// Applies one value text to an entry unless it was set through the model interface. The
+// text is worked on in a copy of its own (kNoMemory when none can be made); a marked text
+// is deciphered first, and one that does not decipher fails like a bad value.
 int ApplyValueText(ModelDataBlock* block, int index, const char* text) {
     if (block->setMarks != nullptr && block->setMarks[index] == 2) return 0;
-    std::string value(text != nullptr ? text : "");
-    if (IsEnciphered(value.c_str()) && DecipherIfMarked(value.data()) == nullptr) return -104;
-    return SetItemFromText(block, index, value.data());
+    struct Copy {
+        char* text;
+        ~Copy() { VexFree(text); }
+    } value{TryNewString(text != nullptr ? text : "")};
+    if (value.text == nullptr) return kNoMemory;
+    if (IsEnciphered(value.text) && DecipherIfMarked(value.text) == nullptr) return -104;
+    return SetItemFromText(block, index, value.text);
+}
+
+// The result of one entry of a reader; a failed entry other than a lack of memory names
+// its owner in the message.
+int CheckEntry(const ModelDataBlock* block, int index, int result, char* message) {
+    if (result != 0 && result != kNoMemory) WriteCheckMessage(block, index, message);
+    return result;
 }
 
 std::string Trimmed(const std::string& text) {
@@ -344,11 +358,8 @@ int ReadItemFile(ModelDataBlock* block, const char* path, char* message) {
     for (int i = 0; i < entries; ++i) {
         const char* line = ReadLongLine(file, &buffer.text, &buffer.size);
         if (line == nullptr) return -103;
-        const int result = ApplyValueText(block, i, Trimmed(line).c_str());
-        if (result != 0) {
-            WriteCheckMessage(block, i, message);
-            return result;
-        }
+        const int result = CheckEntry(block, i, ApplyValueText(block, i, Trimmed(line).c_str()), message);
+        if (result != 0) return result;
     }
     return 0;
 }
@@ -357,11 +368,8 @@ int ReadItemStrings(ModelDataBlock* block, const char** strings, char* message) 
     if (block == nullptr || strings == nullptr) return -100;
     const int entries = block->directory != nullptr ? Count(block, kDescDirectoryEntries) : 0;
     for (int i = 0; i < entries; ++i) {
-        const int result = ApplyValueText(block, i, strings[i]);
-        if (result != 0) {
-            WriteCheckMessage(block, i, message);
-            return result;
-        }
+        const int result = CheckEntry(block, i, ApplyValueText(block, i, strings[i]), message);
+        if (result != 0) return result;
     }
     return 0;
 }

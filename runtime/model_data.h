@@ -121,9 +121,10 @@ int SetItemFromText(ModelDataBlock* block, int index, char* text);
 int FindItemByVariable(ModelDataBlock* block, int variable, int* index, int* kind);
 
 // One value per directory entry in directory order, skipping entries marked set. On the
-// first failure message (kGPMessageSize bytes) receives "Check parameters of %s.\n" with
-// the owner instance. ReadItemFile: -100 null block or path, -102 no file, -103 fewer
-// lines than entries. ReadItemStrings: -103 when memory runs out.
+// first failure of a value message (kGPMessageSize bytes) receives "Check parameters of
+// %s.\n" with the owner instance. -103 when memory runs out (no message); ReadItemFile
+// also gives -100 for a null block or path, -102 for no file and -103 for fewer lines
+// than entries.
 int ReadItemFile(ModelDataBlock* block, const char* path, char* message);
 int ReadItemStrings(ModelDataBlock* block, const char** strings, char* message);
 // Variable number of a named variable of a submodel instance, or -1; entries named

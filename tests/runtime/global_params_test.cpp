@@ -264,6 +264,13 @@ TEST_F(GlobalParamsTest, TextsReferringToEachOtherInACycleAreReported) {
     ASSERT_EQ(SetTextGPValue("c", "${d}", 1), 0);
     ASSERT_EQ(SetTextGPValue("d", "${c}", 1), 0);
     EXPECT_EQ(Substitute("${c}"), "${c}");
+    // A cycle behind many references is reported all the same.
+    std::string many;
+    for (int i = 0; i < 2000; ++i) many += "${a}${dir}";
+    ASSERT_EQ(SetTextGPValue("dir", "/d", 1), 0);
+    out_->err.clear();
+    EXPECT_EQ(Substitute(many.c_str()), many);
+    EXPECT_EQ(out_->err, "\nText global parameters refer to each other in a cycle in '" + many + "'.\n");
 }
 
 TEST_F(GlobalParamsTest, LongNamesAndTextsAreSubstitutedWhole) {
@@ -272,6 +279,20 @@ TEST_F(GlobalParamsTest, LongNamesAndTextsAreSubstitutedWhole) {
     ASSERT_EQ(SetTextGPValue(name.c_str(), value.c_str(), 1), 0);
     const std::string text = std::string(2500, 'p') + "${" + name + "}" + "tail";
     EXPECT_EQ(Substitute(text.c_str()), std::string(2500, 'p') + value + "tail");
+}
+
+TEST_F(GlobalParamsTest, ManyReferencesAreNotMistakenForACycle) {
+    // 600 references, each bringing in one more: 1200 substitutions, no cycle.
+    ASSERT_EQ(SetTextGPValue("dir", "/d", 1), 0);
+    ASSERT_EQ(SetTextGPValue("file", "${dir}/x", 1), 0);
+    std::string text;
+    std::string expected;
+    for (int i = 0; i < 600; ++i) {
+        text += "${file};";
+        expected += "/d/x;";
+    }
+    EXPECT_EQ(Substitute(text.c_str()), expected);
+    EXPECT_EQ(out_->err, "");
 }
 
 TEST_F(GlobalParamsTest, EvaluateGPExpression) {

@@ -252,6 +252,15 @@ TEST_F(TestModelBlock, BadValueStringNamesTheOwnerAndStopsTheReading) {
     EXPECT_EQ(Real(kTestFixedF0), 0.0);
 }
 
+TEST_F(TestModelBlock, ValueStringThatCannotBeCopiedEndsTheReadingWithMinus103) {
+    char message[kGPMessageSize] = "";
+    VexFailAllocationAfter(0);
+    EXPECT_EQ(ReadItemStrings(block_, TestModelValueStrings, message), -103);
+    VexFailAllocationAfter(-1);
+    EXPECT_STREQ(message, "");  // not a fault of the parameters
+    EXPECT_EQ(Real(kTestMass), 0.0);
+}
+
 TEST_F(TestModelBlock, DamagedEncipheredStringFailsTheReadWithAMessage) {
     std::vector<const char*> strings(TestModelValueStrings, TestModelValueStrings + kTestEntryCount);
     std::string damaged = TestModelValueStrings[kTestGain];
