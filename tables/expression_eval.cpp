@@ -252,13 +252,7 @@ void BecomeConstant(BinaryTree* node, double value) {
 // The node takes over one of its operands; the other operand is freed.
 void BecomeOperand(BinaryTree* node, BinaryTree* operand) {
     FreeBinaryTree(operand == node->first ? node->second : node->first);
-    node->kind = operand->kind;
-    node->index = operand->index;
-    node->value = operand->value;
-    node->argumentCount = operand->argumentCount;
-    node->bracketed = operand->bracketed;
-    node->branch = operand->branch;
-    node->held = operand->held;
+    CopyNodeContents(node, operand);
     node->first = operand->first;
     node->second = operand->second;
     if (node->first != nullptr) node->first->parent = node;

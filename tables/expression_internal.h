@@ -29,3 +29,14 @@ inline bool IsConstantNode(const BinaryTree* node, double value) {
 // table: prints "Call to <routine> with invalid index %d" and "No binary tree created with
 // this index" and returns null.
 ExpressionItem* FindExpressionItem(const char* routine, const int* handle, ExpressionTable** table);
+
+// Copies what a node is (kind, numbers, branch state), not where it stands in a tree.
+inline void CopyNodeContents(BinaryTree* to, const BinaryTree* from) {
+    to->kind = from->kind;
+    to->index = from->index;
+    to->value = from->value;
+    to->argumentCount = from->argumentCount;
+    to->bracketed = from->bracketed;
+    to->branch = from->branch;
+    to->held = from->held;
+}

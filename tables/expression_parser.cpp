@@ -59,14 +59,8 @@ void FreeBinaryTree(BinaryTree* tree) {
 BinaryTree* CopyBinaryTree(const BinaryTree* tree, BinaryTree* parent) {
     if (tree == nullptr) return nullptr;
     TreePtr copy(GetBinaryTreePtr(parent));
-    copy->kind = tree->kind;
+    CopyNodeContents(copy.get(), tree);
     copy->lastToken = tree->lastToken;
-    copy->index = tree->index;
-    copy->value = tree->value;
-    copy->argumentCount = tree->argumentCount;
-    copy->bracketed = tree->bracketed;
-    copy->branch = tree->branch;
-    copy->held = tree->held;
     copy->first = CopyBinaryTree(tree->first, copy.get());
     copy->second = CopyBinaryTree(tree->second, copy.get());
     return copy.release();
