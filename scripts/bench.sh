@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the optimised benchmarks and runs each one; every program prints its own
+# figures against a reference measured in the same run.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+bash scripts/setup.sh
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEX_TESTS=OFF >/dev/null
+ninja -C build-release
+for program in build-release/bench/*_bench; do
+  [ -x "$program" ] || continue
+  echo "== $(basename "$program")"
+  "$program"
+done
