@@ -18,3 +18,17 @@ double* IntegrateNextOutputTime(GlobalSystem* system) {
 }
 
 double* DaeNextOutputTime(GlobalSystem* system) { return IntegrateNextOutputTime(system); }
+
+double GetDaeNextOutputTime(GlobalSystem* system) {
+    const double* next = system != nullptr ? DaeNextOutputTime(system) : nullptr;
+    return next != nullptr ? *next : 1e-30;
+}
+
+void SetDaeNextOutputTime(GlobalSystem* system, double t) {
+    double* next = system != nullptr ? DaeNextOutputTime(system) : nullptr;
+    if (next != nullptr) *next = t;
+}
+
+void SetDaeFinalTime(GlobalSystem* system, double t) {
+    if (system != nullptr && system->integrationWork != nullptr) system->integrationWork->finalTime = t;
+}

@@ -6,6 +6,7 @@ struct GlobalSystem;
 
 struct IntegrateWork {
     double nextOutputTime;
+    double finalTime;
 };
 
 void FreeIntegrateWork(GlobalSystem* system);
@@ -13,3 +14,9 @@ void FreeDIntegrateWork(GlobalSystem* system);
 // Next output time of each driver, for the run snapshot; null when the driver has no work.
 double* IntegrateNextOutputTime(GlobalSystem* system);
 double* DaeNextOutputTime(GlobalSystem* system);
+
+// The DAE driver's next output time, 1e-30 without work; the setters write only when the
+// work exists.
+double GetDaeNextOutputTime(GlobalSystem* system);
+void SetDaeNextOutputTime(GlobalSystem* system, double t);
+void SetDaeFinalTime(GlobalSystem* system, double t);
