@@ -1,5 +1,5 @@
-// libFuzzer target: the data-file line readers, the free-format number readers and the
-// value readers over arbitrary file contents. Sound behaviour for any content is lines,
+// libFuzzer target: the data-file line readers, the free-format number readers, the value
+// readers and the checked number reads over arbitrary file contents. Sound behaviour for any content is lines,
 // values or a refusal, never a read or write outside a buffer, a hang or a leak.
 //
 // Input: byte 0 picks the size of the fixed line buffer (0 to 31, so that pieces, exact
@@ -17,14 +17,17 @@
 #include "runtime/global_params.h"
 #include "runtime/global_system.h"
 #include "runtime/message_path.h"
+#include "runtime/submodel_data.h"
 #include "runtime/vex_alloc.h"
 
 namespace {
 
 GlobalSystem* g_system = nullptr;
+const char* g_lastFormat = nullptr;
 
 // Formats every message, so that format and arguments are checked, and drops it.
 int FormatAndDrop(std::FILE*, const char* format, va_list args) {
+    g_lastFormat = format;
     char buffer[512];
     return std::vsnprintf(buffer, sizeof buffer, format, args);
 }
@@ -172,6 +175,27 @@ void ValueReaders(const std::string& content, int counts) {
     for (char* slot : slots) VexFree(slot);
 }
 
+// Comment lines skipped, then checked ints and reals in an order the input picks, until a
+// read stops the run. Every read that succeeds takes at least one character, so the run
+// must stop before the reads outnumber them; the stop names the file.
+void CheckedReaders(const std::string& content, int counts) {
+    FileCloser file{fmemopen(const_cast<char*>(content.data()), content.size(), "r")};
+    if (file.file == nullptr) return;
+    const double limit = (counts & 64) != 0 ? 1e300 : 1e3;
+    const int result = VexGuard(g_system, [&] {
+        for (std::size_t k = 0; k <= content.size(); ++k) {
+            SkipCommentLines(file.file);
+            if (((counts >> (k % 6)) & 1) != 0)
+                ReadCheckedReal(file.file, -limit, limit, "fuzz.data");
+            else
+                ReadCheckedInt(file.file, -1000, 1000, "fuzz.data");
+        }
+    });
+    if (result != kGuardStopped || g_lastFormat == nullptr ||
+        std::strcmp(g_lastFormat, "Invalid data in file %s.\n") != 0)
+        __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -187,5 +211,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     NumberReaders(content);
     const int result = VexGuard(g_system, [&] { ValueReaders(content, counts); });
     (void)result;
+    CheckedReaders(content, counts);
     return 0;
 }
