@@ -517,7 +517,11 @@ void SparseLUFactor(SparseMatrix* m, int* info) {
         double* values = m->columnValues[k];
         const double scale = -1.0 / values[diag];
         for (int i = diag + 1; i < count; ++i) values[i] *= scale;
+        const int lastRow = std::max(k, p);
         for (int j = k + 1; j < n; ++j) {
+            // A column whose first stored row lies below both rows holds neither: its factor
+            // is 0 and the interchange would change nothing.
+            if (m->columnCount[j] == 0 || m->columnRows[j][0] > lastRow) continue;
             const double t = p == k ? GetSparseMatrixElement(m, k, j) : InterchangeRowsInColumn(m, j, k, p);
             if (t != 0.0 || std::isnan(t))
                 AddSparseColumns(m->columnValues[k], m->columnRows[k], m->columnCount[k], m, j, t, k + 1);

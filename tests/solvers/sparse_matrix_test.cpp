@@ -368,25 +368,27 @@ TEST(SparseMatrix, AllocationFailuresAreReportedUnderTheOperationsName) {
         FailEachAllocation("GetSparseMatrixPtr", [&] { FreeSparseMatrix(GetSparseMatrixPtr(3, 4, storage)); });
     }
 
-    // Each growth of a column fails in turn; the matrix stays whole and is freed.
-    SparseMatrix* m = GetSparseMatrixPtr(3, 40, 1);
+    // Each growth of a column or of a process-wide list fails in turn; the matrix stays
+    // whole and is freed. More rows than any other case, so that every list must grow.
+    const int rows = 4096;
+    SparseMatrix* m = GetSparseMatrixPtr(3, rows, 1);
     FailEachAllocation("SetSparseMatrixElement", [&] {
         for (int r = 0; r < 4; ++r) SetSparseMatrixElement(m, r, 0, 1.0 + r);
     });
     EXPECT_EQ(m->columnCount[0], 4);
-    std::vector<int> rows(30);
-    std::vector<double> values(30, 2.0);
-    for (int i = 0; i < 30; ++i) rows[i] = i;
-    FailEachAllocation("AddSparseColumns", [&] { AddSparseColumns(values.data(), rows.data(), 30, m, 1, 1.0, 0); });
-    EXPECT_EQ(m->columnCount[1], 30);
+    std::vector<int> xRows(rows);
+    std::vector<double> values(rows, 2.0);
+    for (int i = 0; i < rows; ++i) xRows[i] = i;
+    FailEachAllocation("AddSparseColumns", [&] { AddSparseColumns(values.data(), xRows.data(), rows, m, 1, 1.0, 0); });
+    EXPECT_EQ(m->columnCount[1], rows);
     FailEachAllocation("SubtractSparseColumns",
-                       [&] { SubtractSparseColumns(values.data(), rows.data(), 30, m, 2, 1.0, 0); });
-    EXPECT_EQ(m->columnCount[2], 30);
-    std::vector<double> full(40, 3.0);
+                       [&] { SubtractSparseColumns(values.data(), xRows.data(), rows, m, 2, 1.0, 0); });
+    EXPECT_EQ(m->columnCount[2], rows);
+    std::vector<double> full(rows, 3.0);
     FailEachAllocation("IncludeExpandedColumnToSparseMatrix",
                        [&] { IncludeExpandedColumnToSparseMatrix(m, full.data(), 0); });
-    EXPECT_EQ(m->columnCount[0], 40);
-    std::vector<double> w(40, 1.0);
+    EXPECT_EQ(m->columnCount[0], rows);
+    std::vector<double> w(rows, 1.0);
     double norm = 0.0;
     FailEachAllocation("MatrixNorm", [&] { norm = MatrixNorm(m, w.data()); });
     EXPECT_EQ(norm, 3.0 + 2.0 + 2.0);  // row 0: 3, 2 and 0 - 2
