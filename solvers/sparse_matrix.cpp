@@ -366,8 +366,10 @@ void CombineColumns(const double* xValues, const int* xRows, int xCount, SparseM
     }
     const int newCount = kept + static_cast<int>(n);
     if (m->columnCapacity[col] < newCount && !GrowColumn(m, col, newCount + 10, tag)) return;
-    std::memcpy(m->columnValues[col] + kept, scratch.values, sizeof(double) * static_cast<std::size_t>(n));
-    std::memcpy(m->columnRows[col] + kept, scratch.rows, sizeof(int) * static_cast<std::size_t>(n));
+    if (n > 0) {
+        std::memcpy(m->columnValues[col] + kept, scratch.values, sizeof(double) * static_cast<std::size_t>(n));
+        std::memcpy(m->columnRows[col] + kept, scratch.rows, sizeof(int) * static_cast<std::size_t>(n));
+    }
     m->columnCount[col] = newCount;
 }
 

@@ -57,7 +57,8 @@ double MatrixNorm(SparseMatrix* m, const double* w);
 // the 1-based column at which it stopped (empty, structurally or numerically zero pivot
 // column; n for a zero last diagonal). pivots are 0-based rows.
 void SparseLUFactor(SparseMatrix* m, int* info);
-// Solves A x = b with the factors of SparseLUFactor; b (dim1 entries) becomes x.
+// Solves A x = b with the factors of SparseLUFactor; b (dim1 entries) becomes x. Only
+// after info 0: it divides by the diagonal without a test.
 void SparseLUSolve(SparseMatrix* m, double* b);
 
 // Diagnostics: prints "diff in the matrix\n" for each element that differs from the
