@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,6 +53,8 @@ class Slaves : public CurrentSystemTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.ok());
+        // The end of a run removes "VEXfileind" from the working directory.
+        here_.emplace(dir_.path());
         MakeCurrent(0, 1, 0, 0);
         SetRunType(kRunDynamic);
         std::filesystem::create_directory(dir_ / "pack.slaves_dir");
@@ -96,6 +99,7 @@ protected:
     }
 
     ScratchDir dir_;
+    std::optional<WorkingDir> here_;
     std::string circuit_;
     std::string executable_;
     const int instance_ = 4;
@@ -251,7 +255,6 @@ TEST_F(Slaves, ABatchRunPassesTheRunId) {
 }
 
 TEST_F(Slaves, StartedByPathThroughTheFileIndex) {
-    WorkingDir here(dir_.path());
     setenv("VEX_SLAVE_BIN", std::filesystem::path(VEX_TEST_SLAVE).parent_path().c_str(), 1);
     const std::string named = "$VEX_SLAVE_BIN/" + std::filesystem::path(VEX_TEST_SLAVE).filename().string();
     const int started = VexGuard(s, [&] {
@@ -340,12 +343,14 @@ class ExternalPrograms : public CurrentSystemTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.ok());
+        here_.emplace(dir_.path());
         MakeCurrent(0, 1, 0, 0);
     }
     int Run(const char* path, char* const* arguments, int search) {
         return VexGuard(s, [&] { RunExternalProgram("Ext", &instance_, path, arguments, search); });
     }
     ScratchDir dir_;
+    std::optional<WorkingDir> here_;
     const int instance_ = 2;
 };
 
