@@ -10,7 +10,9 @@
 #include "runtime/end_registry.h"
 #include "runtime/file_names.h"
 #include "runtime/global_system.h"
+#include "runtime/gp_file_ops.h"
 #include "runtime/message_path.h"
+#include "runtime/slaves.h"
 #include "runtime/string_utils.h"
 #include "runtime/vex_alloc.h"
 #include "tables/expression.h"
@@ -520,16 +522,43 @@ int VexReadGPFile(GlobalSystem* system) {
 namespace {
 const char* Text(const char* text) { return text != nullptr ? text : ""; }
 
-// Reads the global-parameter files of a circuit and declares their entries. The file
-// forms are not available yet, so no file can be read.
-int ReadAndDeclareGPFiles(GlobalSystem*, const std::string&, const std::string&, const std::string&, char*) {
-    return -1;
+// Declares the entries of a file list in list order. A hidden entry's value is its
+// title, which carries the enciphered true name and value.
+void DeclareFileEntries(GlobalSystem* system, const GPEntryList& list, char* message) {
+    for (unsigned i = 0; i < list.count; ++i) {
+        const GPFileEntry* entry = list.entries[i];
+        if (entry == nullptr || entry->name == nullptr) continue;
+        const bool hidden = std::strncmp(entry->name, kHiddenGPPrefix, std::strlen(kHiddenGPPrefix)) == 0;
+        char* value = nullptr;
+        if (CopyUtf8ToLatin1(&value, hidden ? entry->title : entry->value) != 0) {
+            AllocFailure("ReadGlobalParamFile");
+            return;
+        }
+        DeclareGlobalParam(system, entry->name, value, entry->type, message);
+        VexFree(value);
+        if (message != nullptr && message[0] != '\0') VexFprintf(stderr, "\n%s\n", message);
+    }
 }
+
+// Frees the entries of a list however the reading ends.
+struct OwnedEntries {
+    GPEntryList list{};
+    OwnedEntries() = default;
+    OwnedEntries(const OwnedEntries&) = delete;
+    OwnedEntries& operator=(const OwnedEntries&) = delete;
+    ~OwnedEntries() { FreeGPEntries(&list); }
+};
 }  // namespace
 
 int ReadGlobalParamFile(GlobalSystem* system, char** masterPath, char** masterExtension, int masterFlag,
                         char* message) {
-    GlobalParams* p = system != nullptr ? system->globalParams : nullptr;
+    // The files count as read however the reading ends, a stop in a declaration included.
+    struct MarkRead {
+        GlobalParams* params;
+        ~MarkRead() {
+            if (params != nullptr) params->readFlag = 1;
+        }
+    } markRead{system != nullptr ? system->globalParams : nullptr};
     CurrentSystem current(system);
     std::string circuit = Text(GetCircuitName());
     std::string directory = Text(GetInputDir());
@@ -551,15 +580,19 @@ int ReadGlobalParamFile(GlobalSystem* system, char** masterPath, char** masterEx
         } else {
             suffix.clear();
         }
+    } else if (masterFlag == 0 && IsSlaveProcess() != 0) {
+        // A slave reads the files of its circuit without the master's run suffix.
+        suffix.clear();
     }
     if (!circuit.empty()) circuit.pop_back();
 
-    const int read = ReadAndDeclareGPFiles(system, circuit, directory, suffix, message);
-    if (p != nullptr) p->readFlag = 1;
+    OwnedEntries entries;
+    const int read = ReadGPList(circuit.c_str(), directory.c_str(), suffix.c_str(), &entries.list);
     if (read != 0) {
         VexFprintf(stderr, "####### ReadGlobalParamFile: Failed to read global parameters for '%s' / '%s' ('%s')\n",
                    directory.c_str(), circuit.c_str(), suffix.c_str());
         return -102;
     }
+    DeclareFileEntries(system, entries.list, message);
     return 0;
 }

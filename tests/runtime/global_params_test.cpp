@@ -9,9 +9,13 @@
 #include "runtime/end_registry.h"
 #include "runtime/file_names.h"
 #include "runtime/global_system.h"
+#include "runtime/gp_file_entry.h"
+#include "runtime/gp_file_xml.h"
+#include "runtime/slaves.h"
 #include "runtime/string_utils.h"
 #include "runtime/vex_alloc.h"
 #include "support/capture.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -344,6 +348,106 @@ TEST_F(GlobalParamsTest, ReadingFilesOnceAndClearingAtTheEndOfTheRun) {
     EXPECT_EQ(out_->err,
               "####### ReadGlobalParamFile: Failed to read global parameters for 'in' / 'pack' ('.3')\n"
               "Error in function VexReadGPFile\n\n");
+}
+
+// Writes an XML global-parameter file: the entries are (type, name, value, title) and
+// an optional scope id.
+struct FileEntry {
+    int type;
+    const char* name;
+    const char* value;
+    const char* title;
+    const char* scope;
+};
+
+void WriteXmlFile(const std::string& dir, const char* circuit, const char* suffix,
+                  const std::vector<FileEntry>& entries) {
+    GPEntryList list{};
+    for (const FileEntry& e : entries) {
+        GPFileEntry* entry = NewGPFileEntry();
+        entry->type = e.type;
+        entry->name = TryNewString(e.name);
+        if (e.value != nullptr) entry->value = TryNewString(e.value);
+        if (e.title != nullptr) entry->title = TryNewString(e.title);
+        if (e.scope != nullptr) entry->scopeId = TryNewString(e.scope);
+        ASSERT_EQ(PushGPEntry(&list, entry), 0);
+    }
+    ASSERT_EQ(WriteGPFileXml(circuit, dir.c_str(), suffix, &list), 0);
+    FreeGPEntries(&list);
+}
+
+TEST_F(GlobalParamsTest, ReadsTheCircuitsXmlFileAndDeclaresItsEntries) {
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    SetInputDir(system_, dir.path().c_str());
+    SetCircuitName(system_, "bin/pack_", nullptr);
+    char* hidden = EncipherText("h=b+1");
+    WriteXmlFile(dir.path(), "pack", "",
+                 {{kGPTypeReal, "zz__HIDDEN_0", "ignored", hidden, nullptr},
+                  {kGPTypeReal, "s", "7", nullptr, "5"},
+                  {kGPTypeReal, "a", "2", "Title of a", nullptr},
+                  {kGPTypeReal, "b", "a*3", nullptr, nullptr},
+                  {kGPTypeText, "dir", "/d/caf\xC3\xA9", nullptr, nullptr},
+                  {kGPTypeInteger, "n", "4", nullptr, nullptr},
+                  {kGPTypeReal, "zz__HIDDEN_1", "3", "no value here", nullptr}});
+    VexFree(hidden);
+
+    EXPECT_EQ(VexReadGPFile(system_), 0);
+    // The hidden entry that cannot be read is reported; the others are declared.
+    EXPECT_EQ(out_->err, "\nUnable to read the hidden global parameter 'zz__HIDDEN_1'\n\n");
+    EXPECT_EQ(gp_->readFlag, 1);
+    ASSERT_EQ(EvaluateGlobalParams(system_, 1, message_), 0) << message_;
+    EXPECT_EQ(Value("a"), 2.0);
+    EXPECT_EQ(Value("b"), 6.0);
+    EXPECT_EQ(Value("n"), 4.0);
+    EXPECT_EQ(Value("h"), 7.0);  // after a and b: hidden and scoped entries come last
+    EXPECT_EQ(Value("s"), 7.0);
+    EXPECT_EQ(TextValue("dir"), "/d/caf\xE9");
+    ASSERT_EQ(gp_->realCount, 5);
+    EXPECT_STREQ(gp_->realNames[3], "h");
+}
+
+TEST_F(GlobalParamsTest, MasterFileGivesDirectoryAndNameAndIsReadFirst) {
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    ASSERT_TRUE(std::filesystem::create_directory(dir / "master"));
+    SetInputDir(system_, dir.path().c_str());
+    SetCircuitName(system_, "pack_", "3");
+    WriteXmlFile(dir / "master", "top", "", {{kGPTypeReal, "m", "1", nullptr, nullptr}});
+    WriteXmlFile(dir.path(), "pack", ".3",
+                 {{kGPTypeReal, "m", "5", nullptr, nullptr}, {kGPTypeReal, "c", "m+1", nullptr, nullptr}});
+    // No master extension: the master's file has no suffix.
+    DeclareMasterGPsToBeRead((dir / "master\\top_").c_str(), nullptr);
+    EXPECT_EQ(VexReadGPFile(system_), 0);
+    EXPECT_EQ(out_->all, "");
+    ASSERT_EQ(EvaluateGlobalParams(system_, 1, message_), 0) << message_;
+    EXPECT_EQ(Value("m"), 1.0);  // the master's declaration came first
+    EXPECT_EQ(Value("c"), 2.0);
+}
+
+TEST_F(GlobalParamsTest, ASlaveReadsItsFilesWithoutTheRunSuffix) {
+    // The handshake over pipes of this process makes it a slave.
+    int toSlave[2];
+    int fromSlave[2];
+    ASSERT_EQ(pipe(toSlave), 0);
+    ASSERT_EQ(pipe(fromSlave), 0);
+    int descriptors[2] = {toSlave[0], fromSlave[1]};
+    int reals = 0, ints = 0, inputs = 1, outputs = 1;
+    EXPECT_EQ(IsSlaveProcess(), 0);
+    SlaveHandshake(descriptors, &reals, nullptr, &ints, nullptr, &inputs, &outputs);
+    EXPECT_EQ(IsSlaveProcess(), 1);
+    for (int fd : {toSlave[0], toSlave[1], fromSlave[0], fromSlave[1]}) close(fd);
+
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    SetInputDir(system_, dir.path().c_str());
+    SetCircuitName(system_, "pack_", "3");
+    // The text pair, since there is no XML file.
+    WriteFile(dir / "pack_.gp", "# integer parameters\nn Cells 8 1 16 8  \n# real parameters\n# text parameters\n");
+    WriteFile(dir / "pack_.gp.3", "# integer parameters\nn Cells 2 1 16 8  \n");
+    EXPECT_EQ(VexReadGPFile(system_), 0);
+    ASSERT_EQ(EvaluateGlobalParams(system_, 1, message_), 0) << message_;
+    EXPECT_EQ(Value("n"), 8.0);
 }
 
 }  // namespace
