@@ -132,10 +132,12 @@ int RunFixedStep(Run& run, const ButcherTableau& tableau) {
         if (grid > tf - closeness) grid = tf;
         double target = grid;
         bool onGrid = true;
+        // An input row time within rounding of a grid point replaces it: inputs change
+        // exactly at their rows.
         const double breakpoint = NextBreakpoint(run, t);
-        if (breakpoint < grid - closeness) {
+        if (breakpoint <= grid + closeness) {
             target = breakpoint;
-            onGrid = false;
+            onGrid = breakpoint >= grid - closeness;
         }
         const double hh = target - t;
         if (!Derivatives(run, t, x, true, &k[0])) return kSimulationBlockError;
@@ -218,6 +220,7 @@ int RunDp45(Run& run) {
     Vector zLeft;
     Vector zRight;
     if (!Derivatives(run, t, x, true, &f)) return kSimulationBlockError;
+    if (!AllFinite(f)) return SolverFailed(run, Format("ode45 failed at t = %.17g: the derivatives are not finite", t));
     if (zeroCrossings && !ZeroCrossings(run, t, &zLeft)) return kSimulationBlockError;
 
     // First step: as given, else from the size of the solution and its derivatives.
@@ -244,6 +247,7 @@ int RunDp45(Run& run) {
                                                             : std::pow(0.01 / std::max(d1, d2), 1.0 / 5.0);
             hAbs = std::min(100.0 * h0, h1);
         }
+        if (!std::isfinite(hAbs) || !(hAbs > 0.0)) hAbs = maxStep;
     }
 
     Vector xs(n);
@@ -356,6 +360,8 @@ int RunDp45(Run& run) {
             S.solverNeedsReset = false;
             if (t >= tf) break;
             if (!Derivatives(run, t, x, true, &f)) return kSimulationBlockError;
+            if (!AllFinite(f))
+                return SolverFailed(run, Format("ode45 failed at t = %.17g: the derivatives are not finite", t));
             if (zeroCrossings && !ZeroCrossings(run, t, &zLeft)) return kSimulationBlockError;
         } else {
             f = step.k[kDp45Stages - 1];
