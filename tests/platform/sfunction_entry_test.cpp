@@ -73,6 +73,17 @@ TEST(SFunctionEntry, CallsOutsideTheProtocolAreRefusedWithoutThrowing) {
     EXPECT_NE(error.find("cannot load"), std::string::npos);
 }
 
+void OtherInterface(unsigned int* release, unsigned int* api) {
+    *release = kSFunctionBuiltByRelease;
+    *api = kSFunctionApiVersion + 1;
+}
+
+TEST(SFunctionEntry, FilesBuiltForAnotherInterfaceAreRefused) {
+    std::string error;
+    EXPECT_EQ(LinkedBlockLibrary("old", mexFunction, OtherInterface, &error), nullptr);
+    EXPECT_EQ(error, "built for S-function interface 0x5645/2, this host has 0x5645/1");
+}
+
 TEST(SFunctionEntry, LinkedBlockRunsAndExceptionsStayInsideTheEntryCode) {
     struct Case {
         double fault;
