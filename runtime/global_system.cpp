@@ -7,6 +7,7 @@
 #include "runtime/discontinuity.h"
 #include "runtime/fatal_stop.h"
 #include "runtime/file_names.h"
+#include "runtime/fixed_step.h"
 #include "runtime/global_params.h"
 #include "runtime/input_polynomials.h"
 #include "runtime/integrate_work.h"
@@ -216,6 +217,7 @@ void FreeGlobalSystem(GlobalSystem** system) {
     FreeDiscontinuityState(s->discontinuityState);
     FreeRealTimeState(s->realTime);
     Release(s->lockedStates);
+    FreeFixedStep(s);
     // Without a performance log nothing else releases these two.
     FreeALAState(s->linearAnalysis);
     DestroyDiscontinuityLog(s->discontinuityLog);
