@@ -65,8 +65,12 @@ int VEXInstantiate(GlobalSystem** out) {
         VexPrintf("Instantiating a system with %d unknowns.\n", n);
         VexPrintf("Quorin Vexlab version: %s (%s).\n", ModelVersionText, kDistributionNote);
         result = CreateGlobalSystem(&system, block, n, ModelToolVersion());
-        // Until the system has linked the block, the block is still ours.
-        if (result != 0) DestroyModelDataBlock(&block);
+        // Until the system has linked the block, the block is still ours. Whatever part of
+        // the system could not be made, the interface reports the system.
+        if (result != 0) {
+            DestroyModelDataBlock(&block);
+            result = kResultSystem;
+        }
     }
     if (result == 0 && VexGuard(system, [&] { InstallModel(system); }) != 0) result = kResultStopped;
     if (result == 0) {

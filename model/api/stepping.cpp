@@ -66,6 +66,7 @@ int VEXInputs(GlobalSystem* system, int n, const double* values) {
 void VEXAdvanceFixedStep(GlobalSystem* system, double t) {
     const SimOptions* options = system->runOptions;
     FixedStepState* record = FixedStepRecord(system);
+    if (system->explicitWork == nullptr) return;
     // One flag cell for every evaluation of the advance; it keeps what the model returns.
     int flag = 0;
     if (system->firstCall) OutputEvaluation(system, system->time, &flag);
@@ -138,6 +139,12 @@ int VEXOutputs(GlobalSystem* system, double t, int n, double* outputs) {
 
 int VEXStartFixedStep(GlobalSystem* system, const double* inputs, double* outputs) {
     const SimOptions* options = system->runOptions;
+    // The integrators keep their history in the explicit work, which only explicit
+    // models have.
+    if (system->explicitWork == nullptr) {
+        VexFprintf(stderr, "\nFixed-step integration needs an explicit model.\n");
+        return 0;
+    }
     const double t0 = GetStartTime();
     VEXInputs(system, system->inputCount, inputs);
     VEXRunStartPasses(system);

@@ -11,6 +11,7 @@
 #include "runtime/run_statistics.h"
 #include "runtime/sim_options.h"
 #include "runtime/state_copy.h"
+#include "runtime/vex_alloc.h"
 
 namespace {
 
@@ -284,6 +285,29 @@ TEST_F(StandinTest, ParameterValuesFromTheRunsDataFile) {
     EXPECT_EQ(s->modelData->realParameters[0], 35.0);
     EXPECT_EQ(s->modelData->fixedValues[1], 3.0);
     EXPECT_STREQ(s->modelData->textParameters[0], kStandinTablePathText);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StandinInstantiation, AnyAllocationFailingLeavesNothingBehind) {
+    CaptureOutput();
+    GlobalSystem* s = nullptr;
+    const long before = VexAllocationCount();
+    ASSERT_EQ(VEXInstantiate(&s), 0);
+    const long needed = VexAllocationCount() - before;
+    s->modelStatus = kStatusTerminated;
+    ASSERT_EQ(VEXFree(&s), 0);
+    ASSERT_GT(needed, 20);
+    for (long k = 0; k < needed; ++k) {
+        VexFailAllocationAfter(k);
+        const int result = VEXInstantiate(&s);
+        VexFailAllocationAfter(-1);
+        EXPECT_TRUE(result == -401 || result == -402 || result == -2) << "failure point " << k << ": " << result;
+        EXPECT_EQ(s, nullptr);
+        EXPECT_EQ(GetGlobalSystem(), nullptr);
+    }
 }
 
 }  // namespace
