@@ -13,7 +13,7 @@
 #include "runtime/message_path.h"
 #include "runtime/string_utils.h"
 #include "runtime/vex_alloc.h"
-#include "tables/expression.h"
+#include "tables/expressions/expression.h"
 
 namespace {
 constexpr int kListGrowth = 10;
