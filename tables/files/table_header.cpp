@@ -1,6 +1,7 @@
 #include "tables/files/table_header.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -238,35 +239,62 @@ LineResult HeaderLine(HeaderState& state, const char* line) {
     return LineResult::kDone;
 }
 
-// Deciphered lines are read as numbers from the header's line: the next line when the
-// current one has nothing left.
-bool NextEncipheredReal(std::FILE* file, TableHeader* header, double* value) {
-    for (;;) {
-        if (header->line != nullptr) {
-            const char* p = header->line + header->linePosition;
-            while (*p != '\0' && std::isspace(static_cast<unsigned char>(*p))) ++p;
-            if (*p != '\0') {
-                const int read = ScanRealText(&p, value);
-                header->linePosition = static_cast<std::size_t>(p - header->line);
-                return read == 1;
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A real as "%le" reads it. Plain decimal numbers, nearly every number of a table, are
+// converted by from_chars, which rounds as strtod does at a fraction of its cost; anything
+// else (infinities, NaN, hexadecimal, malformed numbers) goes through the full scanner.
+bool ScanTableReal(const char** cursor, double* value) {
+    const char* start = *cursor;
+    const char* p = start;
+    if (*p == '+' || *p == '-') ++p;
+    const char* digits = p;
+    while (IsDigit(*p)) ++p;
+    bool any = p != digits;
+    if (*p == '.') {
+        ++p;
+        const char* fraction = p;
+        while (IsDigit(*p)) ++p;
+        any = any || p != fraction;
+    }
+    if (any && !(digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))) {
+        bool plain = true;
+        if (*p == 'e' || *p == 'E') {
+            const char* exponent = p + 1;
+            if (*exponent == '+' || *exponent == '-') ++exponent;
+            plain = IsDigit(*exponent);
+            if (plain) {
+                p = exponent;
+                while (IsDigit(*p)) ++p;
             }
         }
-        if (ReadTableLine(file, header) != 1) return false;
+        if (plain) {
+            const char* from = start[0] == '+' ? start + 1 : start;
+            const auto [end, error] = std::from_chars(from, p, *value);
+            if (error == std::errc() && end == p) {
+                *cursor = p;
+                return true;
+            }
+        }
     }
+    return ScanRealText(cursor, value) == 1;
 }
 
-bool NextEncipheredInt(std::FILE* file, TableHeader* header, int* value) {
+// Numbers are read from the header's line, the next line taken when the current one has
+// nothing left; line breaks are white space, as for a free-format read of the file.
+template <class Scan>
+bool NextNumber(std::FILE* file, TableHeader* header, Scan scan) {
     for (;;) {
         if (header->line != nullptr) {
             const char* p = header->line + header->linePosition;
             while (*p != '\0' && std::isspace(static_cast<unsigned char>(*p))) ++p;
             if (*p != '\0') {
-                const int read = ScanIntText(&p, value);
+                const bool read = scan(&p);
                 header->linePosition = static_cast<std::size_t>(p - header->line);
-                return read == 1;
+                return read;
             }
         }
-        if (ReadTableLine(file, header) != 1) return false;
+        if (ReadTableFileLine(file, header) != 1) return false;
     }
 }
 }  // namespace
@@ -390,11 +418,11 @@ int ReadTableHeader(std::FILE* file, TableHeader* header) {
 }
 
 int ReadTableNumbers(std::FILE* file, double* reals, int count, int* ints, int intCount, TableHeader* header) {
-    if (header == nullptr || !header->enciphered) return ReadRealsAndInts(file, reals, count, ints, intCount, nullptr);
+    if (header == nullptr) return ReadRealsAndInts(file, reals, count, ints, intCount, nullptr);
     for (int k = 0; k < count; ++k)
-        if (!NextEncipheredReal(file, header, &reals[k])) return 0;
+        if (!NextNumber(file, header, [&](const char** p) { return ScanTableReal(p, &reals[k]); })) return 0;
     for (int k = 0; k < intCount; ++k)
-        if (!NextEncipheredInt(file, header, &ints[k])) return 0;
+        if (!NextNumber(file, header, [&](const char** p) { return ScanIntText(p, &ints[k]) == 1; })) return 0;
     return 1;
 }
 

@@ -47,8 +47,8 @@ struct TableHeader {
     char* decipherWork;
     char* line;  // the current line; grows to hold a whole line
     std::size_t lineSize;
-    // Enciphered tables are read line by line: where the numbers of the current line that
-    // have not been read yet begin.
+    // Numbers are read line by line: where those of the current line that have not been
+    // read yet begin.
     std::size_t linePosition;
     int conversionMessages;  // 1: unit conversions of this table print their conversion line
 };
@@ -84,7 +84,8 @@ int ParseTableFormat(TableHeader* header, const char* line);
 // the line is refused (damaged enciphered line, or no memory for it; after a message).
 int ReadTableFileLine(std::FILE* file, TableHeader* header);
 // count reals, then intCount ints, in free format ("%le", "%d"), across line breaks (an
-// enciphered table's lines deciphered): 1 when all were read, else 0.
+// enciphered table's lines deciphered), from the rest of the header's line on: 1 when all
+// were read, else 0. Reads after a failed one are not defined.
 int ReadTableNumbers(std::FILE* file, double* reals, int count, int* ints, int intCount, TableHeader* header);
 // "\nThe file '%s' seems to be a '%s' table whereas '%s' is expected.\n"; returns 0.
 int ReportTableKindMismatch(const char* path, int expected, int found);

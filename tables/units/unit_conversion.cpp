@@ -19,12 +19,12 @@ namespace {
 constexpr const char* kUnitsDirectory = "$VEX";
 // Exponents of a resolved token are sums over its parts; a bound far beyond any quantity
 // keeps the sums of a hostile units file inside the int range.
-constexpr long long kExponentMax = 1LL << 40;
+constexpr long long kExponentMax = 1LL << 20;
 
 struct Resolution {
     signed char state;  // 0 not tried, 1 found, -1 not found
     double scale;
-    long long exponents[7];
+    int exponents[7];
     Unit* unit;
 };
 
@@ -52,7 +52,7 @@ public:
     }
 
 private:
-    static void Found(Resolution& r, double scale, const long long* exponents, Unit* unit) {
+    static void Found(Resolution& r, double scale, const int* exponents, Unit* unit) {
         r.state = 1;
         r.scale = scale;
         for (int k = 0; k < 7; ++k) r.exponents[k] = exponents[k];
@@ -80,9 +80,7 @@ private:
         r.state = -1;
         const std::string_view text(token_ + from, static_cast<std::size_t>(to - from));
         if (Unit* unit = FindUnitByName(text)) {
-            long long exponents[7];
-            for (int k = 0; k < 7; ++k) exponents[k] = unit->domain->exponents[k];
-            Found(r, unit->scale, exponents, unit);
+            Found(r, unit->scale, unit->domain->exponents, unit);
             return;
         }
         const int length = to - from;
@@ -118,10 +116,11 @@ private:
             if (head.state != 1) continue;
             const Resolution& tail = Resolve(at, to);
             if (tail.state != 1) continue;
-            long long exponents[7];
+            int exponents[7];
             for (int k = 0; k < 7; ++k) {
-                exponents[k] = head.exponents[k] + tail.exponents[k];
-                if (exponents[k] > kExponentMax || exponents[k] < -kExponentMax) return;
+                const long long sum = static_cast<long long>(head.exponents[k]) + tail.exponents[k];
+                if (sum > kExponentMax || sum < -kExponentMax) return;
+                exponents[k] = static_cast<int>(sum);
             }
             Found(r, head.scale * tail.scale, exponents, tail.unit);
             return;
@@ -182,7 +181,7 @@ struct Token {
     std::string_view text;
     char* name;  // the expression variable that stands for it
     double scale;
-    long long exponents[7];
+    int exponents[7];
 };
 
 struct Tokens {
@@ -201,7 +200,7 @@ struct ExpressionHandle {
 
 enum class Outcome { kDone, kFailed, kNoMemory };
 
-bool ResolveToken(std::string_view token, double* scale, long long exponents[7], Unit** unit, bool* noMemory) {
+bool ResolveToken(std::string_view token, double* scale, int exponents[7], Unit** unit, bool* noMemory) {
     *noMemory = false;
     if (token.empty() || token.size() > static_cast<std::size_t>(kUnitTokenMax)) return false;
     TokenResolver resolver(token.data(), static_cast<int>(token.size()));
@@ -282,7 +281,8 @@ Outcome ConvFactOfExpression(const char* unit, double* scale, int exponents[7]) 
         bool clash = EqualNoCase(token.text, "pi");
         for (int k = 0; k < i && !clash; ++k) clash = EqualNoCase(tokens.list.items[k].text, token.text);
         if (clash) {
-            const std::string name = "U" + std::to_string(i);
+            std::string name = "U";
+            name += std::to_string(i);
             token.name = NewName(name);
             renamed = true;
         } else {
@@ -333,14 +333,7 @@ Outcome ConvFactOfExpression(const char* unit, double* scale, int exponents[7]) 
         if (!powers.Push(0)) return Outcome::kNoMemory;
     int result[7];
     for (int k = 0; k < 7; ++k) {
-        for (int i = 0; i < tokens.list.count; ++i) {
-            const long long e = tokens.list.items[i].exponents[k];
-            if (e > INT_MAX || e < INT_MIN) {
-                VexFprintf(stderr, "\nUnit exponents of '%s' are out of range.\n", unit);
-                return Outcome::kFailed;
-            }
-            powers.items[i] = static_cast<int>(e);
-        }
+        for (int i = 0; i < tokens.list.count; ++i) powers.items[i] = tokens.list.items[i].exponents[k];
         if (EvaluateUnitPowers(expression.handle, powers.items, &result[k]) != 1) return Outcome::kFailed;
     }
     *scale = value;
@@ -411,7 +404,7 @@ int ConvFactOfToken(const char* token, double* scale, Unit** unit) {
     EnsureUnitsLoaded(kUnitsDirectory);
     if (token == nullptr) return 0;
     double s = 1.0;
-    long long exponents[7];
+    int exponents[7];
     Unit* found = nullptr;
     bool noMemory = false;
     if (!ResolveToken(token, &s, exponents, &found, &noMemory)) {
