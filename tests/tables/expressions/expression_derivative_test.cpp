@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "runtime/global_system.h"
-#include "tables/expression_test_support.h"
+#include "tables/expressions/expression_test_support.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "runtime/global_params.h"
 #include "runtime/property_slots.h"
 #include "runtime/vex_alloc.h"
-#include "tables/expression_test_support.h"
+#include "tables/expressions/expression_test_support.h"
 
 namespace {
 

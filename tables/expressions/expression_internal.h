@@ -2,7 +2,7 @@
 #pragma once
 #include <memory>
 
-#include "tables/expression.h"
+#include "tables/expressions/expression.h"
 
 // Owns a tree while it is being built, so that a stop (which unwinds) frees it.
 struct TreeDeleter {

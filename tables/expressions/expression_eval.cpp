@@ -8,8 +8,8 @@
 #include "runtime/message_path.h"
 #include "runtime/run_flags.h"
 #include "runtime/vex_alloc.h"
-#include "tables/expression.h"
-#include "tables/expression_internal.h"
+#include "tables/expressions/expression.h"
+#include "tables/expressions/expression_internal.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "runtime/property_slots.h"
 #include "runtime/string_utils.h"
 #include "runtime/vex_alloc.h"
-#include "tables/expression.h"
-#include "tables/expression_internal.h"
+#include "tables/expressions/expression.h"
+#include "tables/expressions/expression_internal.h"
 
 const ExpressionFunction ExpressionFunctionTable[kExpressionFunctionCount] = {
     {"sin", 1},   {"cos", 1},    {"tan", 1},    {"asin", 1},   {"acos", 1},  {"atan", 1},   {"atan2", 2},
@@ -128,7 +128,7 @@ size_t MatchingBracket(const std::string& text, size_t open) {
 
 // A number at pos: digits with at most one '.', at least one digit, then optionally an
 // exponent letter (e, E, d, D), a sign and one to three digits. Returns its length, or 0.
-size_t ScanNumber(const std::string& text, size_t pos, double* value) {
+size_t IsConstant(const std::string& text, size_t pos, double* value) {
     size_t i = pos;
     int digits = 0;
     bool point = false;
@@ -475,7 +475,7 @@ TreePtr ParseText(const ParseContext& ctx, std::string text, int nesting, int* h
         }
         if (!operand) {
             double value = 0.0;
-            length = ScanNumber(text, pos, &value);
+            length = IsConstant(text, pos, &value);
             if (length > 0) operand = NewConstant(value);
         }
         if (!operand) return fail("Cannot extract a valid token from the string");

@@ -11,7 +11,7 @@
 #include "runtime/global_system.h"
 #include "runtime/run_flags.h"
 #include "support/capture.h"
-#include "tables/expression.h"
+#include "tables/expressions/expression.h"
 
 // Names as the callers hand them: an array of writable C strings.
 struct Names {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tables/expression_test_support.h"
+#include "tables/expressions/expression_test_support.h"
 
 namespace {
 

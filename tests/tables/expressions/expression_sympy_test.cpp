@@ -1,5 +1,5 @@
 // Random expressions against sympy: values, first and second derivatives at random points.
-// The corpus and its reference values come from tests/tables/sympy_reference.py.
+// The corpus and its reference values come from tests/tables/expressions/sympy_reference.py.
 #include <unistd.h>
 
 #include <cmath>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tables/expression_test_support.h"
+#include "tables/expressions/expression_test_support.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ struct Worst {
 TEST_F(ExpressionFixture, RandomCorpusAgreesWithSympy) {
     if (std::system("/usr/bin/python3 -c 'import sympy' > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "python3-sympy is not installed: the reference corpus cannot be made";
-    const std::string script = std::string(VEX_TEST_SOURCE_DIR) + "/tables/sympy_reference.py";
+    const std::string script = std::string(VEX_TEST_SOURCE_DIR) + "/tables/expressions/sympy_reference.py";
     const std::string corpus = ::testing::TempDir() + "expression_corpus_" + std::to_string(getpid()) + ".txt";
     const std::string command = "/usr/bin/python3 " + script + " " + corpus + " 1000 > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
