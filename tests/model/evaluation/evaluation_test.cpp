@@ -98,6 +98,8 @@ TEST_F(PackModelTest, CallLogHoldsEachCalculationOnceWithItsArguments) {
 
     std::map<std::pair<std::string, int>, int> mainCalls;
     std::set<std::pair<std::string, int>> mainDone;
+    const void* flagAddress = nullptr;
+    const void* timeAddress = nullptr;
     for (std::size_t k = 0; k < calls.size(); ++k) {
         const FakeCall& c = *calls[k];
         const std::string type = TypeOf(c.function);
@@ -126,6 +128,14 @@ TEST_F(PackModelTest, CallLogHoldsEachCalculationOnceWithItsArguments) {
             EXPECT_NE(a.array, FakeArray::kStates);
         }
         EXPECT_EQ(c.args[0].address, calls[0]->args[0].address) << "one instance cell";
+        // One working flag and one evaluation time, the evaluation's own.
+        for (const FakeArgument& a : c.args) {
+            if (a.role != FakeRole::kFlag && a.role != FakeRole::kTime) continue;
+            EXPECT_EQ(a.array, FakeArray::kOther);
+            const void*& first = a.role == FakeRole::kFlag ? flagAddress : timeAddress;
+            if (first == nullptr) first = a.address;
+            EXPECT_EQ(a.address, first);
+        }
     }
     for (const auto& [type, main] : kMainFunctions)
         for (int n = 1; n <= main.second; ++n) EXPECT_EQ((mainCalls[{type, n}]), 1) << type << " " << n;
@@ -144,6 +154,15 @@ TEST_F(PackModelTest, CallLogHoldsEachCalculationOnceWithItsArguments) {
             EXPECT_EQ(c->args[p - 1].address == nullptr, nulls.count(p) == 1) << "cell " << c->instance << " argument " << p;
     }
     EXPECT_EQ(cells, 8);
+
+    // The signed sum's two inputs, gathered just before its call.
+    EXPECT_TRUE(SameBits(pack.block()->gatherBuffer[0], pack.v()[562]));
+    EXPECT_TRUE(SameBits(pack.block()->gatherBuffer[1], pack.v()[581]));
+    for (const FakeCall* c : calls) {
+        if (c->function == "gensum1_calc") {
+            EXPECT_TRUE(SameBits(c->args[4].value, pack.v()[562]));
+        }
+    }
 }
 
 // The slices of the initialisations (and so of the calculations) where the model's layout
