@@ -390,15 +390,17 @@ int sag_register_gas_mixture_(double* mass_fractions, int* species, int n, int m
         VexFprintf(stderr, "\nThe gas mixture with index %d must have at least one species (%d given).\n", index, n);
         return 2;
     }
-    const int optionKind = mixing_option == 3 ? kPnMixture : kPnCompositionMixture;
-    // Registration may move every record: none is held across it.
-    PnGas* gas = sag_register_blank_gas_(index, submodel, instance, optionKind);
-
     for (int i = 0; i < n; ++i) {
         if (species[i] == index) {
             VexFprintf(stderr, "\nIn the mixture index %d, the species #%d is the mixture itself.\n", index, i + 1);
             return 2;
         }
+    }
+    const int optionKind = mixing_option == 3 ? kPnMixture : kPnCompositionMixture;
+    // Registration may move every record: none is held across it.
+    PnGas* gas = sag_register_blank_gas_(index, submodel, instance, optionKind);
+
+    for (int i = 0; i < n; ++i) {
         const int type = EntryType(species[i]);
         if (type == kPnCompositionMixture || type == kPnSimpleCompositionMixture || type == kPnFittedCompositionMixture) {
             VexFprintf(stderr, "\nIn the mixture index %d, the species #%d with index %d is a GM mixture.\n", index,
