@@ -12,15 +12,15 @@
 #include "runtime/property_slots.h"
 #include "runtime/vex_alloc.h"
 
-namespace {
+int g_pn_gas_slot = -1;
 
-int gSlot = -1;
+namespace {
 
 void** RegistryCell() {
     void** slots = GetPropertySlots();
     if (slots == nullptr) return nullptr;
-    if (gSlot < 0) gSlot = VexGetPropertyIndex("PN_Gas_Props");
-    return &slots[gSlot];
+    if (g_pn_gas_slot < 0) g_pn_gas_slot = VexGetPropertyIndex("PN_Gas_Props");
+    return &slots[g_pn_gas_slot];
 }
 
 [[noreturn]] void NotSetStop(int index) {
@@ -61,13 +61,14 @@ PnGasRegistry* InitGlobalPropsIfNecessary() {
     void** cell = RegistryCell();
     if (cell == nullptr) NoGasStop();
     if (*cell != nullptr) return static_cast<PnGasRegistry*>(*cell);
+    // The release first: it finds an empty slot when the record itself cannot be made.
+    VexInstallAtEndData(pn_gas_props_release, cell);
     auto* registry = static_cast<PnGasRegistry*>(VexCalloc(1, sizeof(PnGasRegistry)));
     if (registry == nullptr) pn_alloc_failure("InitGlobalPropsIfNecessary");
     registry->pressure_ratio_transition = 0.9999;
     registry->log_pressure_ratio_transition = std::log(0.9999);
     registry->transition_is_default = 1;
     *cell = registry;
-    VexInstallAtEndData(pn_gas_props_release, cell);
     pn_eos_globals_init();
     return registry;
 }
@@ -143,6 +144,12 @@ PnGas* sag_gas_record(int* index) {
     const int i = *index;
     if (i < 1 || i > registry->highest_index || registry->gases[i - 1].type == kPnFreeEntry) NotSetStop(i);
     return &registry->gases[i - 1];
+}
+
+PnGas* pn_gas_for_call_checked(int* index) {
+    GlobalSystem* system = GetGlobalSystem();
+    if (system != nullptr && system->firstCall) pn_check_gas_index(index);
+    return sag_gas_record(index);
 }
 
 int sag_gas_is_defined_(int* index) {

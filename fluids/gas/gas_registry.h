@@ -116,8 +116,6 @@ PnGas* sag_gas_record(int* index);
 // While the first evaluation runs: stops on an index that holds no gas and replaces -1 by
 // the lowest registered index.
 void pn_check_gas_index(int* index);
-// What every property function does before it reads a gas.
-inline PnGas* pn_gas_for_call(int* index);
 
 int sag_gas_is_defined_(int* index);
 int sag_lowest_gas_index_();
@@ -134,7 +132,21 @@ int sag_gas_is_ideal_(int* index);
 void sag_mark_user_gas_real_(int index);
 MIXTURE_DATA* sag_gas_mixture_data_(int* index);
 
+// Slot number of "PN_Gas_Props" once looked up, else -1.
+extern int g_pn_gas_slot;
+// The general road of pn_gas_for_call: first-evaluation check, lookup, stops.
+PnGas* pn_gas_for_call_checked(int* index);
+
+// Property functions run at every evaluation: a defined gas after the first evaluation is
+// found without leaving this function.
 inline PnGas* pn_gas_for_call(int* index) {
-    if (IsFirstCall()) pn_check_gas_index(index);
-    return sag_gas_record(index);
+    GlobalSystem* system = GetGlobalSystem();
+    if (system != nullptr && g_pn_gas_slot >= 0 && system->firstCall == 0) {
+        auto* registry = static_cast<PnGasRegistry*>(system->propertySlots[g_pn_gas_slot]);
+        const int i = *index;
+        if (registry != nullptr && i >= 1 && i <= registry->highest_index &&
+            registry->gases[i - 1].type != kPnFreeEntry)
+            return &registry->gases[i - 1];
+    }
+    return pn_gas_for_call_checked(index);
 }

@@ -12,6 +12,7 @@
 #include "gas_test_support.h"
 #include "runtime/end_registry.h"
 #include "runtime/property_slots.h"
+#include "runtime/vex_alloc.h"
 #include "support/moist_air_fluids.h"
 
 namespace {
@@ -175,6 +176,38 @@ TEST(RegistryRuns, SecondSystemRegistersTheMoistAirGasesAgainSilently) {
         SetGlobalSystem(nullptr);
         FreeStandaloneSystem(system);
     }
+}
+
+// Every allocation of the moist-air definitions failing in turn: a stop naming the
+// allocation, and the end of the run frees what was made (the sanitizer checks).
+TEST(RegistryRuns, EveryFailedAllocationStopsCleanly) {
+    bool completed = false;
+    for (long k = 0; !completed && k < 200; ++k) {
+        CaptureOutput();
+        GlobalSystem* system = InstantiateGlobalSystem(1, 1, 1, 0);
+        ASSERT_NE(system, nullptr);
+        SetGlobalSystem(system);
+        CaptureOutput();
+        VexFailAllocationAfter(k);
+        const int result = VexGuard(system, [] {
+            DefineMoistAirGases();
+            double fractions[2] = {0.5, 0.5};
+            int species[2] = {kDryAirGas, kWaterVapourGas};
+            sag_register_gas_mixture_(fractions, species, 2, 4, 3, "GMMIX", 1);
+        });
+        VexFailAllocationAfter(-1);
+        if (result == 0) {
+            completed = true;
+        } else {
+            EXPECT_EQ(system->exitCode, 1) << k;
+            EXPECT_NE(Captured().err.find("\n\nCould not allocate storage in "), std::string::npos) << k;
+        }
+        VexcallAtEnd(0);
+        ReleaseAtEndRegistry();
+        SetGlobalSystem(nullptr);
+        FreeStandaloneSystem(system);
+    }
+    EXPECT_TRUE(completed);
 }
 
 }  // namespace
