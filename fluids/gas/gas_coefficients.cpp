@@ -75,7 +75,8 @@ void OuterCpBand(double* outer, const double* inner, double t0, int extrapolatio
 }  // namespace
 
 void pn_set_eos_constants(double* def, PnGas* gas) {
-    gas->eos_kind = static_cast<int>(def[0] + 0.5);
+    // A kind far outside the table (or not a number) is "any other kind".
+    gas->eos_kind = def[0] > -1e6 && def[0] < 1e6 ? static_cast<int>(def[0] + 0.5) : -1;
     *gas->molar_mass = def[1];
     const double r = kPnUniversalGasConstant / def[1];
     *gas->specific_gas_constant = r;

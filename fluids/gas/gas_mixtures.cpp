@@ -345,6 +345,9 @@ int FittedLaws(PnGas* mixture) {
 // power mass ratio multiplies instead of dividing.
 double Mix(double p, double T, double* x, int* species, int n, int mixture_index, bool viscosity) {
     const MIXTURE_DATA* m = sag_gas_record(&mixture_index)->mixture;
+    if (m == nullptr) return 0.0;
+    const int stride = m->species_count;  // the matrices are the mixture's
+    n = std::min(n, stride);
     double local[16];
     std::vector<double> heap;
     double* value = local;
@@ -365,10 +368,10 @@ double Mix(double p, double T, double* x, int* species, int n, int mixture_index
             if (!(x[j] > 0.0)) continue;
             double phi = 1.0;
             if (j != i) {
-                const double q = m->mass_ratio_quarter[i * n + j];
+                const double q = m->mass_ratio_quarter[i * stride + j];
                 const double root = std::sqrt(std::fabs(value[i] / value[j]));
                 const double f = 1.0 + (viscosity ? root / q : root * q);
-                phi = f * f * m->wilke_denominator[i * n + j];
+                phi = f * f * m->wilke_denominator[i * stride + j];
             }
             denominator += x[j] * phi;
         }
