@@ -105,11 +105,14 @@ def make_axis(n, decreasing):
 class Grid:
     """A grid as the caller gives it, and its ascending view for the references."""
 
-    def __init__(self, npts, decreasing, cyclic_axes):
+    def __init__(self, npts, decreasing, cyclic_axes, axes=None, values=None):
         self.d = len(npts)
         self.npts = list(npts)
-        self.axes = [make_axis(n, dec and n > 1) for n, dec in zip(npts, decreasing)]
-        values = rng.uniform(-1.0, 1.0, npts)  # indexed [i0, i1, ...]
+        if axes is None:
+            axes = [make_axis(n, dec and n > 1) for n, dec in zip(npts, decreasing)]
+            values = rng.uniform(-1.0, 1.0, npts)  # indexed [i0, i1, ...]
+        self.axes = [np.asarray(a, dtype=float) for a in axes]
+        values = np.array(values, dtype=float)
         for a in cyclic_axes:
             if npts[a] > 1:
                 index = [slice(None)] * self.d
@@ -144,8 +147,8 @@ class Grid:
     def hmin(self):
         return min(np.min(np.diff(self.up[a])) for a in self.live if self.npts[a] > 1)
 
-    def write(self, out, kind, method, codes, slopes, modes):
-        write(out, "case", [kind, method, self.d])
+    def write(self, out, kind, method, codes, slopes, modes, lock=0):
+        write(out, "case", [kind, method, self.d, lock])
         write(out, "npts", self.npts)
         for a in range(self.d):
             write(out, "axis", self.axes[a])
@@ -197,107 +200,113 @@ def grid_cases(out, kind):
                 stored[2 * a] = stored[2 * a + 1] = 3
         cyclic = [a for a in range(d) if stored[2 * a] == 3]
         grid = Grid(npts, rng.uniform(size=d) < 0.3, cyclic)
-        grid.write(out, kind, 1, caller, [0.0] * 2 * d, [2] * 2 * d)
-        live = grid.live
-        axes = [grid.up[a] for a in live]
-        vals = grid.reduced()
-        codes = [(stored[2 * a], stored[2 * a + 1]) for a in live]
+        emit_grid(out, grid, kind, caller, stored, random_points(grid, 12), True, 0)
 
-        def prepared(p):
-            """Folded and clamped coordinates of the live axes, and the marks."""
-            q, marks = [], []
-            for k, a in enumerate(live):
-                x = p[a]
-                lo, hi = axes[k][0], axes[k][-1]
-                mark = 0
-                if codes[k][0] == 3 and len(axes[k]) > 1:
-                    x = fold(x, lo, hi)
-                if x < lo and codes[k][0] == 2:
-                    x, mark = lo, -1
-                elif x >= hi and codes[k][1] == 2 and (kind == 1 or len(axes[k]) == 1):
-                    x, mark = hi, 1
-                q.append(x)
-                marks.append(mark)
-            return np.array(q), marks
 
-        if kind == 0:
-            def value(q):
-                v = vals
-                for k in reversed(range(len(live))):
-                    x = axes[k]
-                    if len(x) == 1:
-                        v = np.take(v, 0, axis=k)
-                        continue
-                    i = np.searchsorted(x, q[k], "right") - 1
-                    i = min(max(i, 0), len(x) - 1)
-                    v = np.take(v, i, axis=k)
-                return float(v)
-        else:
-            rgi = RegularGridInterpolator(axes, vals, method="linear", bounds_error=False, fill_value=None)
+def emit_grid(out, grid, kind, caller, stored, points, integrals, lock):
+    """One constant or linear spline with its references at the points."""
+    d = grid.d
+    grid.write(out, kind, 1, caller, [0.0] * 2 * d, [2] * 2 * d, lock)
+    live = grid.live
+    axes = [grid.up[a] for a in live]
+    vals = grid.reduced()
+    codes = [(stored[2 * a], stored[2 * a + 1]) for a in live]
 
-            def value(q):
-                return float(rgi(q.reshape(1, -1))[0])
+    def prepared(p):
+        """Folded and clamped coordinates of the live axes, and the marks."""
+        q, marks = [], []
+        for k, a in enumerate(live):
+            x = p[a]
+            lo, hi = axes[k][0], axes[k][-1]
+            mark = 0
+            if codes[k][0] == 3 and len(axes[k]) > 1:
+                x = fold(x, lo, hi)
+            if x < lo and codes[k][0] == 2:
+                x, mark = lo, -1
+            elif x >= hi and codes[k][1] == 2 and (kind == 1 or len(axes[k]) == 1):
+                x, mark = hi, 1
+            q.append(x)
+            marks.append(mark)
+        return np.array(q), marks
 
-        def cell(k, x):
-            n = len(axes[k])
-            i = np.searchsorted(axes[k], x, "right") - 1
-            return min(max(i, 0), n - 2)
+    if kind == 0:
+        def value(q):
+            v = vals
+            for k in reversed(range(len(live))):
+                x = axes[k]
+                if len(x) == 1:
+                    v = np.take(v, 0, axis=k)
+                    continue
+                i = np.searchsorted(x, q[k], "right") - 1
+                i = min(max(i, 0), len(x) - 1)
+                v = np.take(v, i, axis=k)
+            return float(v)
+    else:
+        rgi = RegularGridInterpolator(axes, vals, method="linear", bounds_error=False, fill_value=None)
 
-        def quotient(q, dirs):
-            """Difference quotient of the cell along the stored live axes in dirs."""
-            ks = [cell(k, q[k]) for k in dirs]
-            corners, signs = [], []
-            for corner in range(1 << len(dirs)):
-                r = q.copy()
-                sign = 1.0
-                for j, k in enumerate(dirs):
-                    upper = (corner >> j) & 1
-                    r[k] = axes[k][ks[j] + upper]
-                    sign *= 1.0 if upper else -1.0
-                corners.append(r)
-                signs.append(sign)
-            total = float(np.dot(signs, rgi(np.array(corners))))
+        def value(q):
+            return float(rgi(q.reshape(1, -1))[0])
+
+    def cell(k, x):
+        n = len(axes[k])
+        i = np.searchsorted(axes[k], x, "right") - 1
+        return min(max(i, 0), n - 2)
+
+    def quotient(q, dirs):
+        """Difference quotient of the cell along the stored live axes in dirs."""
+        ks = [cell(k, q[k]) for k in dirs]
+        corners, signs = [], []
+        for corner in range(1 << len(dirs)):
+            r = q.copy()
+            sign = 1.0
             for j, k in enumerate(dirs):
-                total /= axes[k][ks[j] + 1] - axes[k][ks[j]]
-            return total
+                upper = (corner >> j) & 1
+                r[k] = axes[k][ks[j] + upper]
+                sign *= 1.0 if upper else -1.0
+            corners.append(r)
+            signs.append(sign)
+        total = float(np.dot(signs, rgi(np.array(corners))))
+        for j, k in enumerate(dirs):
+            total /= axes[k][ks[j] + 1] - axes[k][ks[j]]
+        return total
 
-        for p in random_points(grid, 12):
-            q, marks = prepared(p)
-            write(out, "point", p)
-            write(out, "value", [value(q)])
-            if kind == 1:
-                grad = np.zeros(d)
-                for k, a in enumerate(live):
-                    grad[a] = quotient(q, [k])
-                    write(out, "first", [a + 1, 0.0 if marks[k] else grad[a]])
-                write(out, "gradient", grad)
-                hess = []
-                for a, b in packed_pairs(d):
-                    if a == b or a not in live or b not in live:
-                        hess.append(0.0)
-                    else:
-                        hess.append(quotient(q, [live.index(a), live.index(b)]))
-                write(out, "hessian", hess)
-        if len(live) == 1 and len(axes[0]) > 1:
-            # Integrals from 0 of the spline's own function.
-            def f(x):
-                pt = np.zeros(d)
-                pt[live[0]] = x
-                q, _ = prepared(pt)
-                return value(q)
-            lo, hi = axes[0][0], axes[0][-1]
-            for x in rng.uniform(lo - 2.0, hi + 2.0, 4):
-                breaks = [b for b in axes[0] if min(0.0, x) < b < max(0.0, x)]
-                if codes[0][0] == 3:
-                    period = hi - lo
-                    breaks = [b + m * period for b in axes[0] for m in range(-8, 9)
-                              if min(0.0, x) < b + m * period < max(0.0, x)]
-                integral, _ = quad(f, 0.0, x, points=breaks or None, limit=400, epsabs=1e-13, epsrel=1e-13)
-                pt = np.zeros(d)
-                pt[live[0]] = x
-                write(out, "point", pt)
-                write(out, "integral", [integral])
-        out.write("end\n")
+    for p in points:
+        q, marks = prepared(p)
+        write(out, "point", p)
+        write(out, "value", [value(q)])
+        if kind == 1:
+            grad = np.zeros(d)
+            for k, a in enumerate(live):
+                grad[a] = quotient(q, [k])
+                write(out, "first", [a + 1, 0.0 if marks[k] else grad[a]])
+            write(out, "gradient", grad)
+            hess = []
+            for a, b in packed_pairs(d):
+                if a == b or a not in live or b not in live:
+                    hess.append(0.0)
+                else:
+                    hess.append(quotient(q, [live.index(a), live.index(b)]))
+            write(out, "hessian", hess)
+    if integrals and len(live) == 1 and len(axes[0]) > 1:
+        # Integrals from 0 of the spline's own function.
+        def f(x):
+            pt = np.zeros(d)
+            pt[live[0]] = x
+            q, _ = prepared(pt)
+            return value(q)
+        lo, hi = axes[0][0], axes[0][-1]
+        for x in rng.uniform(lo - 2.0, hi + 2.0, 4):
+            breaks = [b for b in axes[0] if min(0.0, x) < b < max(0.0, x)]
+            if codes[0][0] == 3:
+                period = hi - lo
+                breaks = [b + m * period for b in axes[0] for m in range(-8, 9)
+                          if min(0.0, x) < b + m * period < max(0.0, x)]
+            integral, _ = quad(f, 0.0, x, points=breaks or None, limit=400, epsabs=1e-13, epsrel=1e-13)
+            pt = np.zeros(d)
+            pt[live[0]] = x
+            write(out, "point", pt)
+            write(out, "integral", [integral])
+    out.write("end\n")
 
 
 # ---- cubic ----------------------------------------------------------------------------
@@ -511,6 +520,42 @@ def grid_line_cases(out):
         out.write("end\n")
 
 
+def main_road_cases(out):
+    """The splines the model builds: a 1-D spline over a 3001-point column as the table
+    function makes it (stairs, linear or cubic; locking 0 or 1; queries in time order), a
+    51 x 3 grid, and the 100-point natural cubic of an inverse saturation curve."""
+    t = np.arange(3001.0)
+    power = 2000.0 * np.sin(t / 97.0) + np.cumsum(rng.normal(0.0, 40.0, 3001))
+    column = Grid([3001], [False], [], axes=[t], values=power)
+    times = np.sort(np.concatenate([rng.uniform(-20.0, 3020.0, 300), t[::250], [3000.0]]))
+    points = [np.array([v]) for v in times]
+    for lock in (0, 1):
+        emit_grid(out, column, 0, [1, 1], [2, 2], points, False, lock)
+        emit_grid(out, column, 1, [1, 1], [1, 1], points, False, lock)
+        column.write(out, 2, 1, [1, 1], [0.0, 0.0], [1, 1], lock)
+        cubic_reference(column, [0], [t], [(1, 1)], [(1, 1)], tensor([t], power, ["natural"]), out, points)
+        out.write("end\n")
+    # 51 x 3: state of charge and three temperatures.
+    soc = np.linspace(0.0, 1.0, 51)
+    temp = np.array([-10.0, 25.0, 45.0])
+    ocv = 3.0 + 1.2 * soc[:, None] - 0.4 * np.exp(-12 * soc[:, None]) + 0.002 * (temp[None, :] - 25) * soc[:, None]
+    table = Grid([51, 3], [False, False], [], axes=[soc, temp], values=ocv)
+    inside = [np.array([rng.uniform(0, 1), rng.uniform(-10, 45)]) for _ in range(60)]
+    emit_grid(out, table, 1, [1, 1, 2, 2], [1, 1, 2, 2], random_points(table, 30) + inside, False, 0)
+    table.write(out, 2, 1, [1, 1, 1, 1], [0.0] * 4, [2, 2, 2, 2])
+    cubic_reference(table, [0, 1], [soc, temp], [(1, 1), (1, 1)], [(2, 2), (2, 2)],
+                    tensor([soc, temp], ocv, ["natural", "natural"]), out, random_points(table, 30) + inside)
+    out.write("end\n")
+    # 100 saturation temperatures against their pressures: the inverse curve.
+    temps = 253.15 + 3.97959595959596 * np.arange(100)
+    pressures = 611.2 * np.exp(17.62 * (temps - 273.15) / (temps - 30.03))
+    curve = Grid([100], [False], [], axes=[pressures], values=temps)
+    curve.write(out, 2, 1, [1, 1], [0.0, 0.0], [1, 1])
+    cubic_reference(curve, [0], [pressures], [(1, 1)], [(1, 1)], tensor([pressures], temps, ["natural"]), out,
+                    random_points(curve, 60, outside=0.2))
+    out.write("end\n")
+
+
 def main():
     mode, path = sys.argv[1], sys.argv[2]
     with open(path, "w") as out:
@@ -522,6 +567,7 @@ def main():
             cubic_c2_cases(out)
             one_d_cases(out)
             grid_line_cases(out)
+            main_road_cases(out)
 
 
 if __name__ == "__main__":

@@ -154,14 +154,37 @@ TEST_F(GridSplineScipy, RandomGridsOfEveryKindAgree) {
         for (double v : take("modes")) modes.push_back(static_cast<int>(v));
         std::vector<double*> pointers;
         for (auto& axis : axes) pointers.push_back(axis.data());
-        int lock = 0;
+        int lock = head.size() > 3 ? static_cast<int>(head[3]) : 0;
         int h = kind == 0   ? csplinitnd(&d, npts.data(), pointers.data(), values.data(), codes.data(), &lock)
                 : kind == 1 ? lsplinitnd(&d, npts.data(), pointers.data(), values.data(), codes.data(), &lock)
                             : vexsplinitnd(&method, &d, npts.data(), pointers.data(), values.data(), codes.data(),
                                            slopes.data(), modes.data(), &lock);
         ASSERT_GE(h, 0) << where << "\n" << TakeErrors();
-        const std::string family = kind == 0 ? "constant" : kind == 1 ? "linear" : "cubic " + std::to_string(method);
+        std::string family = kind == 0 ? "constant" : kind == 1 ? "linear" : "cubic " + std::to_string(method);
         ++built[family];
+        // The model's own splines (the long column, the 51 x 3 grid, the 100-point curve)
+        // are counted apart.
+        const bool road = *std::max_element(npts.begin(), npts.end()) >= 51;
+        if (road) {
+            family = "main road " + family;
+            ++built[family];
+            if (lock == 1) ++built[family + " locked"];
+        }
+        // A locked 1-D spline is first evaluated in a check at every point: constant and
+        // linear ones report a move to another interval since the last accepted point.
+        int accepted = -3;
+        auto check = [&](double x) {
+            const NdSpline* s = FindNdSpline(h);
+            int n = s->points[0];
+            int k = FindInterval(&x, s->axes[0], &n);
+            if (kind == 1) k = std::max(0, std::min(k, n - 2));
+            Flag(kEvalCheck);
+            Value(h, {x});
+            const bool moved = kind != 2 && accepted != -3 && k != accepted;
+            EXPECT_EQ(GetDiscontinuityStatus(), moved ? kDiscHard : kEvalCheck) << family << " at " << x;
+            Flag(kEvalAccepted);
+            accepted = k;
+        };
 
         // Scales: the data range and the narrowest cell of the interpolated axes.
         const auto [low, high] = std::minmax_element(values.begin(), values.end());
@@ -183,6 +206,7 @@ TEST_F(GridSplineScipy, RandomGridsOfEveryKindAgree) {
             const std::string at = where + " (" + family + ")";
             if (line.key == "point") {
                 point = line.numbers;
+                if (lock == 1 && d == 1) check(point[0]);
             } else if (line.key == "value") {
                 // A cubic continued beyond its grid amplifies rounding by the cube of the
                 // distance in cells; those points are judged apart.
@@ -230,6 +254,10 @@ TEST_F(GridSplineScipy, RandomGridsOfEveryKindAgree) {
         }
         splfree(&h);
     }
+    for (const char* family : {"main road constant", "main road linear", "main road cubic 1"}) {
+        EXPECT_GE(built[family], 2) << family;  // unlocked and locked
+        EXPECT_EQ(built[std::string(family) + " locked"], 1) << family;
+    }
     EXPECT_GE(built["constant"], 60);
     EXPECT_GE(built["linear"], 60);
     EXPECT_GE(built["cubic 1"], 50);
@@ -250,6 +278,15 @@ TEST_F(GridSplineScipy, RandomGridsOfEveryKindAgree) {
         worst.Expect(std::string(family) + " gradient", 1e-10);
         worst.Expect(std::string(family) + " hessian", 1e-10);
     }
+    for (const char* family : {"main road constant", "main road linear", "main road cubic 1"}) {
+        worst.Expect(std::string(family) + " value", 1e-12);
+        if (std::string(family) != "main road constant") {
+            worst.Expect(std::string(family) + " first", 1e-10);
+            worst.Expect(std::string(family) + " gradient", 1e-10);
+            worst.Expect(std::string(family) + " hessian", 1e-10);
+        }
+    }
+    worst.Expect("main road cubic 1 value beyond", 1e-12);
     worst.Expect("polynomials", 1e-10);
     worst.Expect("moments", 1e-10);
     worst.Expect("periodic moments", 1e-10);
