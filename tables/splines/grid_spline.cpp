@@ -13,7 +13,7 @@
 
 namespace {
 
-NdSplineTable g_table{nullptr, 0};
+NdSplineTable& g_table = g_ndSplineTable;
 
 const char kNoMemoryForSpline[] = "\n\nUnable to allocate memory space for spline.\n";
 
@@ -149,14 +149,6 @@ bool NoAxes(int d) {
 }
 
 }  // namespace
-
-NdSplineTable* GetNdSplineTable() { return &g_table; }
-
-NdSpline* FindNdSpline(int handle) {
-    if (handle < 0 || handle >= g_table.count) return nullptr;
-    NdSpline* s = &g_table.records[handle];
-    return IsFree(*s) ? nullptr : s;
-}
 
 int GridLinearIndex(int* indices, int* npts, int d) {
     if (d < 1) return 0;

@@ -78,10 +78,17 @@ struct NdSplineTable {
     int count;
 };
 
-// The process-wide table (count 0 and no records before the first construction).
-NdSplineTable* GetNdSplineTable();
-// The record of a live spline, or null for a handle outside the table or a freed record.
-NdSpline* FindNdSpline(int handle);
+// The process-wide table (count 0 and no records before the first construction). Defined
+// here so that every evaluation finds its record without a call.
+inline NdSplineTable g_ndSplineTable{nullptr, 0};
+inline NdSplineTable* GetNdSplineTable() { return &g_ndSplineTable; }
+// The record of a live spline, or null for a handle outside the table or a freed record
+// (one whose axes and values are both gone).
+inline NdSpline* FindNdSpline(int handle) {
+    if (handle < 0 || handle >= g_ndSplineTable.count) return nullptr;
+    NdSpline* s = &g_ndSplineTable.records[handle];
+    return s->axes == nullptr && s->values == nullptr ? nullptr : s;
+}
 
 int csplinitnd(int* d, int* npts, double** axes, double* values, int* indicators, int* lock);
 int lsplinitnd(int* d, int* npts, double** axes, double* values, int* indicators, int* lock);

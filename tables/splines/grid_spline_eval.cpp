@@ -404,7 +404,7 @@ void TakeArguments(const NdSpline* s, va_list& args, double* x) {
 
 }  // namespace
 
-int spleval(int* handle, double* x, double* out) {
+int NdSplineValue(int* handle, double* x, double* out) {
     NdSpline* s = Lookup(handle, "spleval");
     if (s == nullptr) return 0;
     Evaluate(s, x, kValue, 0, 0, out);

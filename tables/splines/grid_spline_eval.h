@@ -13,8 +13,41 @@
 #pragma once
 
 #include "tables/splines/grid_spline.h"
+#include "tables/splines/interval.h"
 
-int spleval(int* handle, double* x, double* out);
+// The value by the general path, every case included.
+int NdSplineValue(int* handle, double* x, double* out);
+
+// A one-axis spline whose argument stays in the interval it holds is the common case of a
+// smoothly moving argument (a time table, a slowly varying state); it is answered here,
+// inline in the caller, with the same arithmetic and record updates as the general path.
+// An argument in the held interval changes no lock, locked spline or not.
+inline int spleval(int* handle, double* x, double* out) {
+    NdSpline* s = FindNdSpline(*handle);
+    if (s != nullptr && s->declaredDimension == 1 && s->indicators[0] != kNdEndCyclic) {
+        const int k = s->lockState[0];
+        const double* knots = s->axes[0];
+        const double v = x[0];
+        if (k >= 0 && k < s->points[0] - 1 && knots[k] <= v && v < knots[k + 1]) {
+            double result;
+            if (s->kind == kNdSplineLinear) {
+                result = LinearBlend(v, knots[k], knots[k + 1], s->values[k], s->values[k + 1]);
+            } else if (s->kind == kNdSplineCubic) {
+                const double* c = s->blocks[k];
+                const double t = (v - knots[k]) / (knots[k + 1] - knots[k]);
+                result = ((c[3] * t + c[2]) * t + c[1]) * t + c[0];
+            } else {
+                result = s->values[k];
+            }
+            s->point[0] = v;
+            s->interval[0] = k;
+            s->result[0] = result;
+            *out = result;
+            return 1;
+        }
+    }
+    return NdSplineValue(handle, x, out);
+}
 int splevalv(int* handle, ...);  // double* x_1, ..., double* x_d, double* out
 // 0, silently and writing nothing, for a constant spline.
 int splevald(int* handle, int* direction, double* x, double* out);

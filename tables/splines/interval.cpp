@@ -287,10 +287,6 @@ double TensorCubicSecondDerivative(double* t, double* h, double* c, int d, int s
 
 // ---- linear primitives and corner gathers ---------------------------------------------
 
-double LinearBlend(double x, double x0, double x1, double y0, double y1) {
-    if (y1 == y0) return y0;
-    return (y1 * (x0 - x) - y0 * (x1 - x)) / (x0 - x1);
-}
 
 double LinearSlope(double x0, double x1, double y0, double y1) { return (y1 - y0) / (x1 - x0); }
 

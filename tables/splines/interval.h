@@ -54,7 +54,10 @@ double TensorCubicSecondDerivative(double* t, double* h, double* c, int d, int s
 
 // The line through (x0, y0) and (x1, y1) at x, extrapolated beyond them; exactly y0 when
 // y1 equals y0.
-double LinearBlend(double x, double x0, double x1, double y0, double y1);
+inline double LinearBlend(double x, double x0, double x1, double y0, double y1) {
+    if (y1 == y0) return y0;
+    return (y1 * (x0 - x) - y0 * (x1 - x)) / (x0 - x1);
+}
 double LinearSlope(double x0, double x1, double y0, double y1);
 
 // The 2^d corner values of the cell whose lower corner has grid indices cell[0..d-1], in
