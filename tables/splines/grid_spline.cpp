@@ -13,8 +13,6 @@
 
 namespace {
 
-NdSplineTable& g_table = g_ndSplineTable;
-
 const char kNoMemoryForSpline[] = "\n\nUnable to allocate memory space for spline.\n";
 
 bool IsFree(const NdSpline& s) { return s.axes == nullptr && s.values == nullptr; }
@@ -53,7 +51,7 @@ void ReleaseRecord(NdSpline* s) {
 }
 
 void ReleaseHandle(int handle) {
-    if (handle >= 0 && handle < g_table.count) ReleaseRecord(&g_table.records[handle]);
+    if (handle >= 0 && handle < g_ndSplineTable.count) ReleaseRecord(&g_ndSplineTable.records[handle]);
 }
 
 // A record under construction goes back to the table unless the constructor keeps it,
@@ -73,15 +71,15 @@ struct PendingRecord {
 // grow. A new table registers its clean-up first, so a failed registration leaves nothing
 // behind.
 int TakeRecord() {
-    for (int i = 0; i < g_table.count; ++i)
-        if (IsFree(g_table.records[i])) return i;
-    if (g_table.records == nullptr) VexInstallAtEnd(FreeAllNdSplines, 0);
-    if (g_table.count == std::numeric_limits<int>::max()) return -1;
-    void* grown = VexRealloc(g_table.records, sizeof(NdSpline) * (static_cast<std::size_t>(g_table.count) + 1));
+    for (int i = 0; i < g_ndSplineTable.count; ++i)
+        if (IsFree(g_ndSplineTable.records[i])) return i;
+    if (g_ndSplineTable.records == nullptr) VexInstallAtEnd(FreeAllNdSplines, 0);
+    if (g_ndSplineTable.count == std::numeric_limits<int>::max()) return -1;
+    void* grown = VexRealloc(g_ndSplineTable.records, sizeof(NdSpline) * (static_cast<std::size_t>(g_ndSplineTable.count) + 1));
     if (grown == nullptr) return -1;
-    g_table.records = static_cast<NdSpline*>(grown);
-    std::memset(&g_table.records[g_table.count], 0, sizeof(NdSpline));
-    return g_table.count++;
+    g_ndSplineTable.records = static_cast<NdSpline*>(grown);
+    std::memset(&g_ndSplineTable.records[g_ndSplineTable.count], 0, sizeof(NdSpline));
+    return g_ndSplineTable.count++;
 }
 
 template <class T>
@@ -125,7 +123,7 @@ bool CheckPointCounts(const char* what, int minimum, int d, const int* npts, con
 // Finishes a constant or linear spline after the common set-up.
 int FinishGridSpline(int handle, int kind, int moved, int* order, int effective) {
     PendingRecord pending(handle);
-    NdSpline* s = &g_table.records[handle];
+    NdSpline* s = &g_ndSplineTable.records[handle];
     if (moved > 0 && PermuteNdSplineAxes(s, order) == 0) return -1;
     s->kind = kind;
     s->effectiveDimension = effective;
@@ -273,7 +271,7 @@ int CreateNdSplineSpace(int d, int* npts, double** axes, double* values, int* in
         return -1;
     }
     PendingRecord pending(handle);
-    NdSpline* s = &g_table.records[handle];
+    NdSpline* s = &g_ndSplineTable.records[handle];
     std::memset(s, 0, sizeof *s);
     s->index = handle;
     s->method = 1;
@@ -447,19 +445,19 @@ void RemoveRedundantKnots(NdSpline* s) {
 }
 
 int splfree(int* handle) {
-    if (*handle < 0 || *handle >= g_table.count) {
+    if (*handle < 0 || *handle >= g_ndSplineTable.count) {
         VexFprintf(stderr, "\n\nCall to splfree with invalid index %d\n", *handle);
         return 0;
     }
-    ReleaseRecord(&g_table.records[*handle]);
+    ReleaseRecord(&g_ndSplineTable.records[*handle]);
     return 1;
 }
 
 void FreeAllNdSplines(int, int) {
-    for (int i = 0; i < g_table.count; ++i) ReleaseRecord(&g_table.records[i]);
-    VexFree(g_table.records);
-    g_table.records = nullptr;
-    g_table.count = 0;
+    for (int i = 0; i < g_ndSplineTable.count; ++i) ReleaseRecord(&g_ndSplineTable.records[i]);
+    VexFree(g_ndSplineTable.records);
+    g_ndSplineTable.records = nullptr;
+    g_ndSplineTable.count = 0;
 }
 
 int csplinitnd(int* d, int* npts, double** axes, double* values, int* indicators, int* lock) {
@@ -533,7 +531,7 @@ int vexsplinitnd(int* method, int* d, int* npts, double** axes, double* values, 
     const int handle = CreateNdSplineSpace(dim, npts, axes, values, indicators, *lock);
     if (handle < 0) return -1;
     PendingRecord pending(handle);
-    NdSpline* s = &g_table.records[handle];
+    NdSpline* s = &g_ndSplineTable.records[handle];
     s->method = *method;
     if (moved > 0 && PermuteNdSplineAxes(s, order) == 0) return -1;
     s->kind = kNdSplineCubic;
