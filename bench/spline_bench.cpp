@@ -46,7 +46,8 @@ double Best(const std::function<void()>& work, int repeats = 15) {
 
 void WriteDoubles(const std::string& path, const std::vector<double>& values) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(values.data()), static_cast<std::streamsize>(values.size() * sizeof(double)));
+    out.write(reinterpret_cast<const char*>(values.data()),
+              static_cast<std::streamsize>(values.size() * sizeof(double)));
 }
 
 // kB from /proc/self/status.
@@ -132,8 +133,8 @@ int main() {
     WriteDoubles(dir + "/grid_values.bin", grid);
     WriteDoubles(dir + "/grid_points.bin", points);
     std::map<std::string, std::pair<double, double>> reference;
-    const std::string command = "/usr/bin/python3 " + std::string(VEX_BENCH_SOURCE_DIR) +
-                                "/spline_bench_reference.py " + dir + " 2>/dev/null";
+    const std::string command =
+        "/usr/bin/python3 " + std::string(VEX_BENCH_SOURCE_DIR) + "/spline_bench_reference.py " + dir + " 2>/dev/null";
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char line[256];
         while (std::fgets(line, sizeof line, pipe) != nullptr) {
@@ -202,8 +203,9 @@ int main() {
     if (reference.empty()) std::printf("(no reference: /usr/bin/python3 with numpy and scipy is needed)\n");
 
     // ---- cubic construction ------------------------------------------------------------
-    std::printf("\nvexsplinitnd, 8 points per axis: build time and peak resident memory against the\n"
-                "coefficient blocks alone, cells x 4^e x 8 bytes (target ratio <= 1.1 at 8^5)\n");
+    std::printf(
+        "\nvexsplinitnd, 8 points per axis: build time and peak resident memory against the\n"
+        "coefficient blocks alone, cells x 4^e x 8 bytes (target ratio <= 1.1 at 8^5)\n");
     std::printf("%5s %10s %14s %14s %14s %8s %16s\n", "axes", "cells", "blocks [MB]", "peak [MB]", "build [ms]",
                 "ratio", "matrix once [ms]");
     for (int e = 1; e <= 5; ++e) {

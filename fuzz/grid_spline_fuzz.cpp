@@ -134,15 +134,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int flag = kEvalAccepted;
         SetDiscontinuityFlag(&flag);
         for (int k = 0; k < axes && validity % 3 != 2; ++k) {
-            const bool cyclic = kind == 0 ? (codes[2 * k] == 2 || codes[2 * k + 1] == 2)
-                                          : (codes[2 * k] == 3 || codes[2 * k + 1] == 3);
+            const bool cyclic =
+                kind == 0 ? (codes[2 * k] == 2 || codes[2 * k + 1] == 2) : (codes[2 * k] == 3 || codes[2 * k + 1] == 3);
             if (!cyclic || npts[k] < 2) continue;
             long stride = 1;
             for (int j = 0; j < k; ++j) stride *= npts[j];
             for (long i = 0; i < total; ++i)
                 if ((i / stride) % npts[k] == npts[k] - 1) values[i] = values[i - stride * (npts[k] - 1)];
         }
-        int handle = kind == 0 ? csplinitnd(&d, npts.data(), pointers.data(), values.data(), codes.data(), &lock)
+        int handle = kind == 0   ? csplinitnd(&d, npts.data(), pointers.data(), values.data(), codes.data(), &lock)
                      : kind == 1 ? lsplinitnd(&d, npts.data(), pointers.data(), values.data(), codes.data(), &lock)
                                  : vexsplinitnd(&method, &d, npts.data(), pointers.data(), values.data(), codes.data(),
                                                 slopes.data(), modes.data(), &lock);

@@ -75,7 +75,8 @@ int TakeRecord() {
         if (IsFree(g_ndSplineTable.records[i])) return i;
     if (g_ndSplineTable.records == nullptr) VexInstallAtEnd(FreeAllNdSplines, 0);
     if (g_ndSplineTable.count == std::numeric_limits<int>::max()) return -1;
-    void* grown = VexRealloc(g_ndSplineTable.records, sizeof(NdSpline) * (static_cast<std::size_t>(g_ndSplineTable.count) + 1));
+    void* grown =
+        VexRealloc(g_ndSplineTable.records, sizeof(NdSpline) * (static_cast<std::size_t>(g_ndSplineTable.count) + 1));
     if (grown == nullptr) return -1;
     g_ndSplineTable.records = static_cast<NdSpline*>(grown);
     std::memset(&g_ndSplineTable.records[g_ndSplineTable.count], 0, sizeof(NdSpline));
@@ -524,7 +525,8 @@ int vexsplinitnd(int* method, int* d, int* npts, double** axes, double* values, 
     }
     for (int i = 0; i < 2 * dim; ++i) {
         if (indicators[i] != kNdEndParabolic || extrapolation[i] != 1) continue;
-        VexFprintf(stderr, "\n\nBoundary condition 'constant y\"' is not compatible with 'linear extrapolation' mode.\n\n");
+        VexFprintf(stderr,
+                   "\n\nBoundary condition 'constant y\"' is not compatible with 'linear extrapolation' mode.\n\n");
         VexFprintf(stderr, "Please select 'cubic extrapolation' on axis %d.\n\n", i / 2 + 1);
         return -1;
     }
@@ -553,8 +555,8 @@ int vexsplinitnd(int* method, int* d, int* npts, double** axes, double* values, 
     return handle;
 }
 
-int splinitnd(int* d, int* npts, double** axes, double* values, int* indicators, double* endSlopes,
-              int* extrapolation, int* lock) {
+int splinitnd(int* d, int* npts, double** axes, double* values, int* indicators, double* endSlopes, int* extrapolation,
+              int* lock) {
     int method = 1;
     return vexsplinitnd(&method, d, npts, axes, values, indicators, endSlopes, extrapolation, lock);
 }

@@ -49,19 +49,19 @@ struct NdSpline {
     int* indicators;         // pairs (lower, upper) per stored axis
     int* order;              // stored axis i holds the caller's axis order[i]
     int* inverseOrder;
-    int corners;             // 2^effectiveDimension
-    int* strides;            // distance in values between neighbours along each stored axis
-    int* powersOfFour;       // 1, 4, 16, ...
-    int lock;                // 1: interval changes wait for accepted points
+    int corners;        // 2^effectiveDimension
+    int* strides;       // distance in values between neighbours along each stored axis
+    int* powersOfFour;  // 1, 4, 16, ...
+    int lock;           // 1: interval changes wait for accepted points
     // Locked interval of every effective axis (-2 until the first evaluation), then from
     // position effectiveDimension on the locked period count of every cyclic axis.
     int* lockState;
-    int* timeAxes;           // 1 marks an axis whose argument is the simulation time
-    int* rangeState;         // -1 below, 0 inside, 1 above the range, for splextrapol
-    double* result;          // 2^declaredDimension: corner values; [0] holds the last result
-    int* interval;           // current interval per axis, -1 .. n-1
-    double* point;           // current argument per axis, folded and clamped
-    double* integrals;       // running integrals of a 1-D spline, made on first request
+    int* timeAxes;      // 1 marks an axis whose argument is the simulation time
+    int* rangeState;    // -1 below, 0 inside, 1 above the range, for splextrapol
+    double* result;     // 2^declaredDimension: corner values; [0] holds the last result
+    int* interval;      // current interval per axis, -1 .. n-1
+    double* point;      // current argument per axis, folded and clamped
+    double* integrals;  // running integrals of a 1-D spline, made on first request
     // Cubic set-up only, released when the coefficients are done: the derivative field of
     // every non-empty set of effective axes by rank (entry 0 is the values, not owned).
     double** fields;
@@ -70,7 +70,7 @@ struct NdSpline {
     // upper boundary layers; every block lies in the one allocation coefficientData.
     double** blocks;
     double* coefficientData;
-    int* extrapolation;      // cubic: mode pairs per stored axis, 1 linear, 2 cubic
+    int* extrapolation;  // cubic: mode pairs per stored axis, 1 linear, 2 cubic
 };
 
 struct NdSplineTable {
@@ -94,8 +94,8 @@ int csplinitnd(int* d, int* npts, double** axes, double* values, int* indicators
 int lsplinitnd(int* d, int* npts, double** axes, double* values, int* indicators, int* lock);
 int vexsplinitnd(int* method, int* d, int* npts, double** axes, double* values, int* indicators, double* endSlopes,
                  int* extrapolation, int* lock);
-int splinitnd(int* d, int* npts, double** axes, double* values, int* indicators, double* endSlopes,
-              int* extrapolation, int* lock);
+int splinitnd(int* d, int* npts, double** axes, double* values, int* indicators, double* endSlopes, int* extrapolation,
+              int* lock);
 // 1; 0 for a handle outside the table. Freeing a free record again changes nothing.
 int splfree(int* handle);
 // End-of-run callback: frees every spline and the table.

@@ -71,9 +71,7 @@ void CyclicC2(double* x, double* y, int ystride, double* s, int sstride, int n, 
     auto left = [&](int i) { return i == 0 ? m - 1 : i - 1; };
     auto a = [&](int i) { return 1.0 / h(left(i)); };
     auto c = [&](int i) { return 1.0 / h(i); };
-    auto rhs = [&](int i) {
-        return 3.0 * (Secant(x, y, ystride, left(i)) * a(i) + Secant(x, y, ystride, i) * c(i));
-    };
+    auto rhs = [&](int i) { return 3.0 * (Secant(x, y, ystride, left(i)) * a(i) + Secant(x, y, ystride, i) * c(i)); };
     if (m == 2) {
         // Each unknown is both neighbours of the other.
         const double b0 = 2.0 * (a(0) + c(0)), o0 = a(0) + c(0), r0 = rhs(0);
@@ -310,8 +308,7 @@ void SplineSlopesHarmonic(double* x, double* y, int ystride, double* s, int sstr
         return;
     }
     if (lower != kNdEndHeld) s[0] = (3.0 * Secant(x, y, ystride, 0) - s[sstride]) / 2.0;
-    if (upper != kNdEndHeld)
-        s[(n - 1) * sstride] = (3.0 * Secant(x, y, ystride, n - 2) - s[(n - 2) * sstride]) / 2.0;
+    if (upper != kNdEndHeld) s[(n - 1) * sstride] = (3.0 * Secant(x, y, ystride, n - 2) - s[(n - 2) * sstride]) / 2.0;
 }
 
 void SplineSlopesMonotone(double* x, double* y, int ystride, double* s, int sstride, int n, int lower, int upper,
@@ -472,10 +469,18 @@ void AxisDerivatives(NdSpline* s, int a, double* endSlopes, double* work) {
         if (upper == kNdEndHeld) slopes[(n - 1) * stride] = endSlopes != nullptr ? endSlopes[2 * caller + 1] : 0.0;
         double* values = s->values + base;
         switch (s->method) {
-            case 2: SplineSlopesAkima(s->axes[a], values, stride, slopes, stride, n, lower, upper, work); break;
-            case 3: SplineSlopesHarmonic(s->axes[a], values, stride, slopes, stride, n, lower, upper, work); break;
-            case 4: SplineSlopesMonotone(s->axes[a], values, stride, slopes, stride, n, lower, upper, work); break;
-            default: SplineSlopesC2(s->axes[a], values, stride, slopes, stride, n, lower, upper, work); break;
+            case 2:
+                SplineSlopesAkima(s->axes[a], values, stride, slopes, stride, n, lower, upper, work);
+                break;
+            case 3:
+                SplineSlopesHarmonic(s->axes[a], values, stride, slopes, stride, n, lower, upper, work);
+                break;
+            case 4:
+                SplineSlopesMonotone(s->axes[a], values, stride, slopes, stride, n, lower, upper, work);
+                break;
+            default:
+                SplineSlopesC2(s->axes[a], values, stride, slopes, stride, n, lower, upper, work);
+                break;
         }
     });
 }
@@ -684,12 +689,21 @@ int NdSplinePolynomials1D(NdSpline* s, double* endSlopes, double* coefficients) 
     const int lower = s->indicators[0];
     const int upper = s->indicators[1];
     if (lower == kNdEndHeld && endSlopes != nullptr) slopes[0] = endSlopes[2 * s->order[0]];
-    if (upper == kNdEndHeld && endSlopes != nullptr) slopes[static_cast<std::size_t>(n - 1)] = endSlopes[2 * s->order[0] + 1];
+    if (upper == kNdEndHeld && endSlopes != nullptr)
+        slopes[static_cast<std::size_t>(n - 1)] = endSlopes[2 * s->order[0] + 1];
     switch (s->method) {
-        case 2: SplineSlopesAkima(x, y, 1, slopes.data(), 1, n, lower, upper, work.data()); break;
-        case 3: SplineSlopesHarmonic(x, y, 1, slopes.data(), 1, n, lower, upper, work.data()); break;
-        case 4: SplineSlopesMonotone(x, y, 1, slopes.data(), 1, n, lower, upper, work.data()); break;
-        default: SplineSlopesC2(x, y, 1, slopes.data(), 1, n, lower, upper, work.data()); break;
+        case 2:
+            SplineSlopesAkima(x, y, 1, slopes.data(), 1, n, lower, upper, work.data());
+            break;
+        case 3:
+            SplineSlopesHarmonic(x, y, 1, slopes.data(), 1, n, lower, upper, work.data());
+            break;
+        case 4:
+            SplineSlopesMonotone(x, y, 1, slopes.data(), 1, n, lower, upper, work.data());
+            break;
+        default:
+            SplineSlopesC2(x, y, 1, slopes.data(), 1, n, lower, upper, work.data());
+            break;
     }
     for (int i = 0; i + 1 < n; ++i) {
         const double h = x[i + 1] - x[i];

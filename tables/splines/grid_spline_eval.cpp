@@ -214,7 +214,8 @@ double CubicValue(NdSpline* s, const Marks& m, Cell& c) {
     const int stride = s->powersOfFour[e - 1];
     double v = TensorCubicValue(c.t, c.h, c.block, e, stride);
     for (int j = 0; j < e; ++j)
-        if (m.mark[j] != 0) v += TensorCubicDerivative(c.t, c.h, c.block, e, stride, j + 1) * (m.folded[j] - s->point[j]);
+        if (m.mark[j] != 0)
+            v += TensorCubicDerivative(c.t, c.h, c.block, e, stride, j + 1) * (m.folded[j] - s->point[j]);
     return v;
 }
 
@@ -275,9 +276,15 @@ void Evaluate(NdSpline* s, const double* x, Request request, int a1, int a2, dou
     if (s->kind == kNdSplineCubic) {
         Cell c = PrepareCubic(s, m, request == kSecond || request == kAllSecond);
         switch (request) {
-            case kValue: out[0] = CubicValue(s, m, c); break;
-            case kFirst: out[0] = CubicFirst(s, m, c, a1); break;
-            case kSecond: out[0] = Marked(s, m, a1) && Marked(s, m, a2) ? 0.0 : CubicSecond(s, c, a1, a2); break;
+            case kValue:
+                out[0] = CubicValue(s, m, c);
+                break;
+            case kFirst:
+                out[0] = CubicFirst(s, m, c, a1);
+                break;
+            case kSecond:
+                out[0] = Marked(s, m, a1) && Marked(s, m, a2) ? 0.0 : CubicSecond(s, c, a1, a2);
+                break;
             case kAllFirst:
                 for (int i = 0; i < e; ++i) scratch[i] = CubicFirst(s, m, c, i);
                 ExpandFirst(s, scratch, out);
@@ -288,7 +295,8 @@ void Evaluate(NdSpline* s, const double* x, Request request, int a1, int a2, dou
                         scratch[PackedIndex(i, j, e)] = i == j && m.mark[i] != 0 ? 0.0 : CubicSecond(s, c, i, j);
                 ExpandSecond(s, scratch, out);
                 break;
-            case kIntegral: break;
+            case kIntegral:
+                break;
         }
         s->result[0] = out[0];
         return;
@@ -296,10 +304,16 @@ void Evaluate(NdSpline* s, const double* x, Request request, int a1, int a2, dou
     PrepareGrid(s, m);
     const bool linear = s->kind == kNdSplineLinear;
     switch (request) {
-        case kValue: out[0] = linear ? LinearValue(s) : ConstantValue(s); break;
-        case kFirst: out[0] = !linear || a1 >= e || m.mark[a1] != 0 ? 0.0 : NdLinearDerivative(s, a1, -1); break;
+        case kValue:
+            out[0] = linear ? LinearValue(s) : ConstantValue(s);
+            break;
+        case kFirst:
+            out[0] = !linear || a1 >= e || m.mark[a1] != 0 ? 0.0 : NdLinearDerivative(s, a1, -1);
+            break;
         // A piecewise linear function has no curvature along one axis.
-        case kSecond: out[0] = !linear || a1 == a2 || a1 >= e || a2 >= e ? 0.0 : NdLinearDerivative(s, a1, a2); break;
+        case kSecond:
+            out[0] = !linear || a1 == a2 || a1 >= e || a2 >= e ? 0.0 : NdLinearDerivative(s, a1, a2);
+            break;
         case kAllFirst:
             for (int i = 0; i < e; ++i) scratch[i] = linear ? NdLinearDerivative(s, i, -1) : 0.0;
             ExpandFirst(s, scratch, out);
@@ -310,7 +324,8 @@ void Evaluate(NdSpline* s, const double* x, Request request, int a1, int a2, dou
                     scratch[PackedIndex(i, j, e)] = linear && i != j ? NdLinearDerivative(s, i, j) : 0.0;
             ExpandSecond(s, scratch, out);
             break;
-        case kIntegral: break;
+        case kIntegral:
+            break;
     }
     s->result[0] = out[0];
 }
@@ -393,9 +408,7 @@ double Integral(NdSpline* s, double argument) {
     return v;
 }
 
-bool ValidDirection(const NdSpline* s, int direction) {
-    return direction >= 1 && direction <= s->declaredDimension;
-}
+bool ValidDirection(const NdSpline* s, int direction) { return direction >= 1 && direction <= s->declaredDimension; }
 
 // Reads the d argument pointers of a v variant into x.
 void TakeArguments(const NdSpline* s, va_list& args, double* x) {

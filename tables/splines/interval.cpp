@@ -287,7 +287,6 @@ double TensorCubicSecondDerivative(double* t, double* h, double* c, int d, int s
 
 // ---- linear primitives and corner gathers ---------------------------------------------
 
-
 double LinearSlope(double x0, double x1, double y0, double y1) { return (y1 - y0) / (x1 - x0); }
 
 namespace {
@@ -304,8 +303,8 @@ double* GatherLevel(int k, const int* npts, const int* cell, int base, const dou
     return out;
 }
 
-double* GatherLevelPermuted(int k, const int* order, const int* strides, const int* cell, int base,
-                            const double* table, double* out) {
+double* GatherLevelPermuted(int k, const int* order, const int* strides, const int* cell, int base, const double* table,
+                            double* out) {
     int r = base + cell[order[k]] * strides[order[k]];
     for (int m = k; m >= 1; --m) {
         out = GatherLevelPermuted(m - 1, order, strides, cell, r, table, out);

@@ -21,9 +21,9 @@ TEST_F(Evaluation, LinearEndsByIndicator) {
         double gradient;  // splevalalld
     };
     const Case cases[] = {
-        {{1, 1}, -1.0, -10.0, 10.0, 10.0}, {{1, 1}, 3.0, 50.0, 20.0, 20.0},  {{4, 4}, 3.0, 50.0, 20.0, 20.0},
-        {{1, 1}, 0.5, 5.0, 10.0, 10.0},    {{1, 1}, 1.0, 10.0, 20.0, 20.0},  {{2, 2}, -1.0, 0.0, 0.0, 10.0},
-        {{2, 2}, 3.0, 30.0, 0.0, 20.0},    {{1, 2}, 2.0, 30.0, 0.0, 20.0},   {{1, 2}, 1.999, 29.98, 20.0, 20.0},
+        {{1, 1}, -1.0, -10.0, 10.0, 10.0}, {{1, 1}, 3.0, 50.0, 20.0, 20.0},   {{4, 4}, 3.0, 50.0, 20.0, 20.0},
+        {{1, 1}, 0.5, 5.0, 10.0, 10.0},    {{1, 1}, 1.0, 10.0, 20.0, 20.0},   {{2, 2}, -1.0, 0.0, 0.0, 10.0},
+        {{2, 2}, 3.0, 30.0, 0.0, 20.0},    {{1, 2}, 2.0, 30.0, 0.0, 20.0},    {{1, 2}, 1.999, 29.98, 20.0, 20.0},
         {{2, 1}, 0.0, 0.0, 10.0, 10.0},    {{2, 1}, -1e-300, 0.0, 0.0, 10.0},
     };
     for (const Case& c : cases) {
@@ -223,8 +223,8 @@ TEST_F(Evaluation, FreedAndUnknownHandlesAreRefusedByEveryEntry) {
     EXPECT_EQ(splreorder(&handle, &order), 0);
     handle = 9;
     EXPECT_EQ(splreorder(&handle, &order), 0);
-    EXPECT_EQ(TakeErrors(),
-              "\n\nThe spline " + std::to_string(freed) + " seems to be freed.\n\n\nCall to splreorder with invalid index 9\n");
+    EXPECT_EQ(TakeErrors(), "\n\nThe spline " + std::to_string(freed) +
+                                " seems to be freed.\n\n\nCall to splreorder with invalid index 9\n");
 }
 
 TEST_F(Evaluation, IntegralsFromZero) {
@@ -255,7 +255,8 @@ TEST_F(Evaluation, IntegralsFromZero) {
     for (double x : {-3.0, -1.0, 0.0, 0.3, 0.5, 1.7, 2.0, 4.0}) EXPECT_NEAR(Integral(line, x), integral(x), 1e-13) << x;
     // Stairs 5, 6, 7 on 1, 2, 3 held at both ends.
     const int stairs = Constant({{1, 2, 3}}, {5, 6, 7}, {1, 1});
-    for (auto [x, v] : {std::pair{0.0, 0.0}, {0.5, 2.5}, {1.5, 7.5}, {2.5, 13.0}, {3.0, 16.0}, {4.0, 23.0}, {-1.0, -5.0}})
+    for (auto [x, v] :
+         {std::pair{0.0, 0.0}, {0.5, 2.5}, {1.5, 7.5}, {2.5, 13.0}, {3.0, 16.0}, {4.0, 23.0}, {-1.0, -5.0}})
         EXPECT_NEAR(Integral(stairs, x), v, 1e-13) << x;
     // A cyclic line over 0 .. 2 counts whole periods.
     const int saw = Linear({{0, 1, 2}}, {0, 1, 0}, {3, 3});
@@ -270,8 +271,9 @@ TEST_F(Evaluation, IntegralsFromZero) {
     EXPECT_EQ(splevali(&handle, &x, &out), 0);
     handle = cubic;
     EXPECT_EQ(splevali(&handle, &x, &out), 0);
-    EXPECT_EQ(TakeErrors(),
-              "\n\nCall to splevali with spline of dimension greater than 1.\n\n\nCall to splevali for cubic spline.\n");
+    EXPECT_EQ(
+        TakeErrors(),
+        "\n\nCall to splevali with spline of dimension greater than 1.\n\n\nCall to splevali for cubic spline.\n");
     EXPECT_EQ(out, 3.0);
 }
 

@@ -93,12 +93,14 @@ TEST(GridSplineKernels, AgreeWithNumpy) {
             int k = 0;
             for (int a = 1; a <= d; ++a) {
                 worst.Note("tensor derivative", TensorCubicDerivative(t.data(), h.data(), c.data(), d, stride, a),
-                           f["gradient"][a - 1], 1.0 + std::fabs(f["gradient"][a - 1]), "block " + std::to_string(blocks));
+                           f["gradient"][a - 1], 1.0 + std::fabs(f["gradient"][a - 1]),
+                           "block " + std::to_string(blocks));
                 for (int b = a; b <= d; ++b, ++k) {
                     // Either order of the two axes gives the same mixed derivative.
                     for (auto [p, q] : {std::pair{a, b}, {b, a}})
-                        worst.Note("tensor second", TensorCubicSecondDerivative(t.data(), h.data(), c.data(), d, stride, p, q),
-                                   f["hessian"][k], 1.0 + std::fabs(f["hessian"][k]), "block " + std::to_string(blocks));
+                        worst.Note(
+                            "tensor second", TensorCubicSecondDerivative(t.data(), h.data(), c.data(), d, stride, p, q),
+                            f["hessian"][k], 1.0 + std::fabs(f["hessian"][k]), "block " + std::to_string(blocks));
                 }
             }
             EXPECT_EQ(TensorCubicDerivative(t.data(), h.data(), c.data(), d, stride, d + 1), 0.0);
@@ -192,7 +194,8 @@ TEST_F(GridSplineScipy, RandomGridsOfEveryKindAgree) {
         double narrowest = 1e300, span = 0;
         for (int k = 0; k < d; ++k) {
             if (npts[k] < 2) continue;
-            for (int i = 0; i + 1 < npts[k]; ++i) narrowest = std::min(narrowest, std::fabs(axes[k][i + 1] - axes[k][i]));
+            for (int i = 0; i + 1 < npts[k]; ++i)
+                narrowest = std::min(narrowest, std::fabs(axes[k][i + 1] - axes[k][i]));
             span = std::max(span, std::fabs(axes[k].back() - axes[k].front()));
         }
         if (narrowest == 1e300) narrowest = 1.0;
@@ -217,13 +220,16 @@ TEST_F(GridSplineScipy, RandomGridsOfEveryKindAgree) {
                     beyond = std::max({beyond, (lo - point[k]) / narrowest, (point[k] - hi) / narrowest});
                 }
                 const std::string what = family + (kind == 2 && beyond > 0 ? " value beyond" : " value");
-                worst.Note(what, Value(h, point), line.numbers[0], scale(0, line.numbers[0]) * std::pow(1 + beyond, 3), at);
+                worst.Note(what, Value(h, point), line.numbers[0], scale(0, line.numbers[0]) * std::pow(1 + beyond, 3),
+                           at);
             } else if (line.key == "first") {
                 const int direction = static_cast<int>(line.numbers[0]);
-                worst.Note(family + " first", First(h, direction, point), line.numbers[1], scale(1, line.numbers[1]), at);
+                worst.Note(family + " first", First(h, direction, point), line.numbers[1], scale(1, line.numbers[1]),
+                           at);
             } else if (line.key == "gradient") {
                 const Values g = AllFirst(h, point);
-                for (int k = 0; k < d; ++k) worst.Note(family + " gradient", g[k], line.numbers[k], scale(1, line.numbers[k]), at);
+                for (int k = 0; k < d; ++k)
+                    worst.Note(family + " gradient", g[k], line.numbers[k], scale(1, line.numbers[k]), at);
             } else if (line.key == "hessian") {
                 const Values s = AllSecond(h, point);
                 for (std::size_t k = 0; k < s.size(); ++k)
@@ -241,7 +247,8 @@ TEST_F(GridSplineScipy, RandomGridsOfEveryKindAgree) {
                 std::vector<double> c(line.numbers.size());
                 ASSERT_EQ(NdSplinePolynomials1D(FindNdSpline(h), slopes.data(), c.data()), 1);
                 for (std::size_t k = 0; k < c.size(); ++k)
-                    worst.Note("polynomials", c[k], line.numbers[k], scale(static_cast<int>(k % 4), line.numbers[k]), at);
+                    worst.Note("polynomials", c[k], line.numbers[k], scale(static_cast<int>(k % 4), line.numbers[k]),
+                               at);
             } else if (line.key == "moments") {
                 std::vector<double> m(line.numbers.size());
                 ASSERT_EQ(NdSplineMoments1D(FindNdSpline(h), slopes.data(), m.data()), 1);

@@ -39,14 +39,23 @@ TEST_F(Refusals, EveryCheckPrintsItsLinesAndKeepsNoRecord) {
     const Case cases[] = {
         {"constant, nine axes", [&] { return Constant(Axes(9, {0.0}), {1}, Ints(18, 1)); },
          "\n\nCall to csplinitnd with dim=9.\nMaximum dimension is 8.\n"},
-        {"linear, nine axes", [&] { return Linear(Axes(9, {0.0, 1.0}), Values(512, 1.0), Ints(18, 1)); },
+        {"linear, nine axes",
+         [&] {
+             return Linear(Axes(9, {0.0, 1.0}), Values(512, 1.0), Ints(18, 1));
+         },
          "\n\nCall to lsplinitnd with dim=9.\nMaximum dimension is 8.\n"},
-        {"cubic, nine axes", [&] { return Cubic(1, Axes(9, {0.0, 1.0}), Values(512, 1.0), Ints(18, 1)); },
+        {"cubic, nine axes",
+         [&] {
+             return Cubic(1, Axes(9, {0.0, 1.0}), Values(512, 1.0), Ints(18, 1));
+         },
          "\n\nCall to vexsplinitnd with dim=9.\nMaximum dimension is 8.\n"},
         {"no axes", [&] { return Linear({}, {}, {}); }, "\nThe dimension of splines must be strictly positive.\n"},
         {"cubic, no axes", [&] { return Cubic(2, {}, {}, {}); },
          "\nThe dimension of splines must be strictly positive.\n"},
-        {"cubic method 5", [&] { return Cubic(5, line3, v3, {1, 1}); },
+        {"cubic method 5",
+         [&] {
+             return Cubic(5, line3, v3, {1, 1});
+         },
          "\n\nCall to vexsplinitnd with invalid coefficient method (5). This argument mustbe in range [1,4]\n"},
         {"cubic method 0 before the dimension", [&] { return Cubic(0, {}, {}, {}); },
          "\n\nCall to vexsplinitnd with invalid coefficient method (0). This argument mustbe in range [1,4]\n"},
@@ -54,39 +63,76 @@ TEST_F(Refusals, EveryCheckPrintsItsLinesAndKeepsNoRecord) {
          "\n\nCall to vexsplinitnd with dim=7.(simplified to 6).\nMaximum dimension is 5 for cubic interpolation.\n"},
         {"cubic, six axes", [&] { return Cubic(1, sixAxes, values64, codes12); },
          "\n\nCall to vexsplinitnd with dim=6.\nMaximum dimension is 5 for cubic interpolation.\n"},
-        {"linear, one point", [&] { return Linear({{1.0}}, {2.0}, {1, 1}); },
+        {"linear, one point",
+         [&] {
+             return Linear({{1.0}}, {2.0}, {1, 1});
+         },
          "\n\nLinear interpolation requires at least 2 data points in each direction.\nPlease check axis 1.\n\n"},
-        {"cubic, one point on every axis", [&] { return Cubic(1, {{4}, {0}}, {1}, {1, 1, 1, 1}); },
+        {"cubic, one point on every axis",
+         [&] {
+             return Cubic(1, {{4}, {0}}, {1}, {1, 1, 1, 1});
+         },
          "\n\nCubic interpolation requires at least 2 data points in each direction.\nPlease check axis 1.\n\n"},
-        {"constant, no points", [&] { return Constant({{}}, {}, {1, 1}); },
+        {"constant, no points",
+         [&] {
+             return Constant({{}}, {}, {1, 1});
+         },
          "\n\nConstant interpolation requires at least 1 data points in each direction.\nPlease check axis 1.\n\n"},
-        {"linear, an empty axis set aside", [&] { return Linear({{0, 1, 2}, {}}, v3, {1, 1, 1, 1}); },
+        {"linear, an empty axis set aside",
+         [&] {
+             return Linear({{0, 1, 2}, {}}, v3, {1, 1, 1, 1});
+         },
          "\n\nLinear interpolation requires at least 2 data points in each direction.\nPlease check axis 2.\n\n"},
         {"constant code 3",
-         [&] { return Constant(line3, v3, {1, 3}); },
+         [&] {
+             return Constant(line3, v3, {1, 3});
+         },
          "\n\nConstant interpolation requires the boundary condition indicator be in range 1 to 2.\n\n"
          "Please check the boundary conditions of axis 1.\n\n"},
-        {"linear code 5 on the second axis", [&] { return Linear({{0, 1}, {0, 1}}, {0, 1, 2, 3}, {1, 1, 1, 5}); },
+        {"linear code 5 on the second axis",
+         [&] {
+             return Linear({{0, 1}, {0, 1}}, {0, 1, 2, 3}, {1, 1, 1, 5});
+         },
          "\n\nSpline interpolation requires the boundary condition indicator be in range 1 to 4.\n\n"
          "Please check the boundary conditions of axis 2.\n\n"},
-        {"cubic extrapolation mode 3", [&] { return Cubic(1, {{0, 1}, {0, 1}}, {0, 1, 2, 3}, {1, 1, 1, 1}, {}, {1, 1, 2, 3}); },
+        {"cubic extrapolation mode 3",
+         [&] {
+             return Cubic(1, {{0, 1}, {0, 1}}, {0, 1, 2, 3}, {1, 1, 1, 1}, {}, {1, 1, 2, 3});
+         },
          "\n\nCubic interpolation requires the extrapolation mode indicator be in range 1 to 2.\n\n"
          "Please check 'ext_mode' on axis 2.\n\n"},
         {"constant second derivative with linear extrapolation",
-         [&] { return Cubic(1, {{0, 1}, {0, 1, 2}}, {0, 1, 2, 3, 4, 5}, {1, 1, 1, 4}, {}, {1, 1, 2, 1}); },
+         [&] {
+             return Cubic(1, {{0, 1}, {0, 1, 2}}, {0, 1, 2, 3, 4, 5}, {1, 1, 1, 4}, {}, {1, 1, 2, 1});
+         },
          "\n\nBoundary condition 'constant y\"' is not compatible with 'linear extrapolation' mode.\n\n"
          "Please select 'cubic extrapolation' on axis 2.\n\n"},
-        {"NaN on an axis", [&] { return Linear({{0, 1}, {0, kNaN}}, {0, 1, 2, 3}, {1, 1, 1, 1}); },
+        {"NaN on an axis",
+         [&] {
+             return Linear({{0, 1}, {0, kNaN}}, {0, 1, 2, 3}, {1, 1, 1, 1});
+         },
          "\n\nNaN or Inf found in axis data.\nPlease check item 2 of axis 2.\n\n"},
-        {"infinite table value", [&] { return Linear(line3, {0, 1, -kInf}, {1, 1}); },
+        {"infinite table value",
+         [&] {
+             return Linear(line3, {0, 1, -kInf}, {1, 1});
+         },
          "\n\nNaN or Inf found in table data.\nPlease check item 3 of table array.\n\n"},
-        {"repeated knot", [&] { return Linear({{0, 1, 1, 2}}, {0, 1, 2, 3}, {1, 1}); },
+        {"repeated knot",
+         [&] {
+             return Linear({{0, 1, 1, 2}}, {0, 1, 2, 3}, {1, 1});
+         },
          "\n\nSpline interpolation requires strictly monotonic x values.\n"
          "Please check items 2 and 3 (resp. 1 and 1) of axis 1.\n\n"},
-        {"turning axis", [&] { return Constant({{0, 1}, {3, 1, 2}}, {0, 0, 1, 1, 2, 2}, {1, 1, 1, 1}); },
+        {"turning axis",
+         [&] {
+             return Constant({{0, 1}, {3, 1, 2}}, {0, 0, 1, 1, 2, 2}, {1, 1, 1, 1});
+         },
          "\n\nSpline interpolation requires strictly monotonic x values.\n"
          "Please check items 2 and 3 (resp. 1 and 2) of axis 2.\n\n"},
-        {"cyclic ends differ", [&] { return Linear({{0, 1}, {0, 1, 2}}, {0, 1, 2, 3, 0, 1.5}, {1, 1, 3, 1}); },
+        {"cyclic ends differ",
+         [&] {
+             return Linear({{0, 1}, {0, 1, 2}}, {0, 1, 2, 3, 0, 1.5}, {1, 1, 3, 1});
+         },
          "\n\nFor cyclic mode, the first and the last u values must be identical.\n"
          "Check the values of u in direction 2\n"},
     };
@@ -217,11 +263,13 @@ TEST_F(GridSplineTest, RedundantKnotsGoAndTheFunctionStays) {
         const NdSpline* s = FindNdSpline(h);
         EXPECT_EQ(std::vector<double>(s->axes[0], s->axes[0] + s->points[0]), c.kept);
         // The interpolant is the one of the full table.
-        const int full = c.linear ? Linear({c.x, {0, 1}}, [&] {
-            Values twice = c.y;
-            twice.insert(twice.end(), c.y.begin(), c.y.end());
-            return twice;
-        }(), {c.codes[0], c.codes[1], 1, 1})
+        const int full = c.linear ? Linear({c.x, {0, 1}},
+                                           [&] {
+                                               Values twice = c.y;
+                                               twice.insert(twice.end(), c.y.begin(), c.y.end());
+                                               return twice;
+                                           }(),
+                                           {c.codes[0], c.codes[1], 1, 1})
                                   : -1;
         for (double x = c.x.front() - 1.25; x <= c.x.back() + 1.25; x += 0.25) {
             const double reduced = Value(h, {x});
