@@ -1,5 +1,6 @@
 #include "runtime/results_file.h"
 
+#include "runtime/global_system.h"
 #include "runtime/vex_alloc.h"
 
 void FreeResultsStream(ResultsStream* stream) {
@@ -8,3 +9,12 @@ void FreeResultsStream(ResultsStream* stream) {
     VexFree(stream->saveFlags);
     VexFree(stream);
 }
+
+void CountControlledStep(GlobalSystem* system, int stateNumber) {
+    if (system->stepControlCounts != nullptr && stateNumber >= 1 && stateNumber <= system->unknownCount)
+        ++system->stepControlCounts[stateNumber - 1];
+}
+
+void PerfLogStepControl(GlobalSystem* /*system*/) {}
+
+void PerfLogDiscontinuities(GlobalSystem* /*system*/) {}

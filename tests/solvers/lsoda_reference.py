@@ -1,0 +1,79 @@
+"""Reference solutions for the variable-step integrator tests.
+
+Usage: lsoda_reference.py PROBLEM
+
+Prints, for the problem named, scipy's odeint (the published LSODA) step statistics and
+solution at every output time, then a tight Radau solution at the same times:
+
+    odeint T NST NFE NJE NQU HU MUSED TSW Y...
+    radau T Y...
+
+The right-hand sides repeat those of tests/support/ode_problems.h operation for operation,
+so that both programs compute bit-identical derivatives.
+"""
+import sys
+
+import numpy as np
+from scipy.integrate import odeint, solve_ivp
+
+
+def robertson(y, t):
+    return [-0.04 * y[0] + 1e4 * y[1] * y[2],
+            0.04 * y[0] - 1e4 * y[1] * y[2] - 3e7 * y[1] * y[1],
+            3e7 * y[1] * y[1]]
+
+
+def vanderpol(y, t):
+    mu = 1000.0
+    return [y[1], mu * (1.0 - y[0] * y[0]) * y[1] - y[0]]
+
+
+def hires(y, t):
+    return [-1.71 * y[0] + 0.43 * y[1] + 8.32 * y[2] + 0.0007,
+            1.71 * y[0] - 8.75 * y[1],
+            -10.03 * y[2] + 0.43 * y[3] + 0.035 * y[4],
+            8.32 * y[1] + 1.71 * y[2] - 1.12 * y[3],
+            -1.745 * y[4] + 0.43 * y[5] + 0.43 * y[6],
+            -280.0 * y[5] * y[7] + 0.69 * y[3] + 1.71 * y[4] - 0.43 * y[5] + 0.69 * y[6],
+            280.0 * y[5] * y[7] - 1.81 * y[6],
+            -280.0 * y[5] * y[7] + 1.81 * y[6]]
+
+
+PROBLEMS = {
+    "robertson": (robertson, [1.0, 0.0, 0.0], [0.0] + [0.4 * 10.0 ** k for k in range(12)],
+                  1e-4, [1e-8, 1e-14, 1e-6]),
+    "vanderpol": (vanderpol, [2.0, 0.0], [250.0 * k for k in range(13)], 1e-6, 1e-6),
+    "hires": (hires, [1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0057], [0.0, 321.8122, 421.8122], 1e-6, 1e-10),
+}
+
+
+def fmt(x):
+    return repr(float(x))
+
+
+def main():
+    name = sys.argv[1]
+    f, y0, times, rtol, atol = PROBLEMS[name]
+    sol, info = odeint(f, y0, times, rtol=rtol, atol=atol, full_output=True, mxstep=100000)
+    if info["message"] != "Integration successful.":
+        print("error", info["message"])
+        return 1
+    for k in range(1, len(times)):
+        i = k - 1
+        fields = [times[k], info["nst"][i], info["nfe"][i], info["nje"][i], info["nqu"][i], info["hu"][i],
+                  info["mused"][i], info["tsw"][i]]
+        print("odeint", " ".join(fmt(v) if isinstance(v, float) else str(int(v)) for v in fields),
+              " ".join(fmt(v) for v in sol[k]))
+    atol_ref = np.asarray(atol, dtype=float) * 1e-4
+    ref = solve_ivp(lambda t, y: f(y, t), (times[0], times[-1]), y0, method="Radau", t_eval=times[1:],
+                    rtol=1e-10, atol=atol_ref)
+    if not ref.success:
+        print("error", ref.message)
+        return 1
+    for k in range(len(ref.t)):
+        print("radau", fmt(ref.t[k]), " ".join(fmt(v) for v in ref.y[:, k]))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
