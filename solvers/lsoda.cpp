@@ -287,9 +287,14 @@ L220:
     rate = 0.0;
     del = 0.0;
     std::memcpy(y, yh, static_cast<std::size_t>(n) * sizeof(double));
-    BeginJacobianEvaluation();
-    deriv();
-    EndJacobianEvaluation();
+    {
+        // The mark is process-wide: cleared also when the evaluation stops the run.
+        struct Bracket {
+            Bracket() { BeginJacobianEvaluation(); }
+            ~Bracket() { EndJacobianEvaluation(); }
+        } bracket;
+        deriv();
+    }
     if (w.ipup > 0) {
         w.ipup = 0;
         w.rc = 1.0;
