@@ -62,7 +62,16 @@ struct SpecReader {
     std::FILE* file = nullptr;
     char* buffer = nullptr;
     uint64_t size = 0;
-    ~SpecReader() { VexFree(buffer); }
+    ~SpecReader() {
+        VexFree(buffer);
+        if (file != nullptr) std::fclose(file);
+    }
+    // Hands the file over (to LADisable, which closes it).
+    std::FILE* Release() {
+        std::FILE* f = file;
+        file = nullptr;
+        return f;
+    }
     // The next non-blank line without its leading blanks, or null at the end of the file.
     const char* Line() { return ReadDataLine(file, &buffer, &size, 1); }
 };
@@ -259,11 +268,7 @@ void LAReadFile(const char* path, int stateCount, int variableCount, double t, v
     }
     g_la.timeCount = 0;
     const char* message = ReadSpecification(reader, stateCount, variableCount, t);
-    if (message != nullptr) {
-        LADisable(reader.file, message);
-        return;
-    }
-    std::fclose(reader.file);
+    if (message != nullptr) LADisable(reader.Release(), message);
 }
 
 void LADisable(std::FILE* file, const char* message) {

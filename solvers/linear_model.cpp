@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "runtime/end_registry.h"
 #include "runtime/file_names.h"
@@ -26,6 +27,20 @@ int g_fileCounter = 0;
 constexpr double kUnwritten = -1e30;
 constexpr int kRefinements = 5;
 constexpr double kRefinementRatio = 16.0;
+
+// The work arrays of a builder, released also when a fatal stop unwinds through it.
+struct OwnedWork {
+    LAWork work{};
+    ~OwnedWork() { LAFreeWork(&work); }
+};
+
+// The linearisation mark over one column.
+struct LinearizingColumn {
+    LinearizingColumn() { SetLinearizing(); }
+    ~LinearizingColumn() { ClearLinearizing(); }
+    LinearizingColumn(const LinearizingColumn&) = delete;
+    LinearizingColumn& operator=(const LinearizingColumn&) = delete;
+};
 
 void ReportNoStorage() { VexFprintf(stderr, "\n\nCan't malloc storage for linear analysis array\n\n"); }
 
@@ -82,7 +97,8 @@ void FinishDifference(int c, double* column, const double* minus, double h) {
 // A and C: a column per selected state, every evaluation a full one at t.
 int BuildStateColumns(GlobalSystem* system, int nu, int n, int c, double t, double* y, SparseMatrix* block,
                       bool observers) {
-    LAWork work{};
+    OwnedWork owned;
+    LAWork& work = owned.work;
     if (!LAAllocWork(&work, nu, c, 2)) {
         ReportNoStorage();
         return 0;
@@ -92,7 +108,7 @@ int BuildStateColumns(GlobalSystem* system, int nu, int n, int c, double t, doub
     int k = 0;
     for (int s = 0; s < nu && k < n; ++s) {
         if (!LAIsStateSelected(s)) continue;
-        SetLinearizing();
+        LinearizingColumn mark;
         int flag = 1;
         const double v = y[s];
         auto dependent = [&](double* out) {
@@ -111,11 +127,9 @@ int BuildStateColumns(GlobalSystem* system, int nu, int n, int c, double t, doub
             y[s] = v;
             FinishDifference(c, column, minus, h);
         });
-        ClearLinearizing();
         StoreColumn(block, k, c, work.result);
         ++k;
     }
-    LAFreeWork(&work);
     return 1;
 }
 
@@ -123,7 +137,8 @@ int BuildStateColumns(GlobalSystem* system, int nu, int n, int c, double t, doub
 // computes is perturbed inside the evaluation by LAPerturbInput as soon as it is written.
 int BuildInputColumns(GlobalSystem* system, int nu, int m, int c, double t, double* y, SparseMatrix* block,
                       bool observers) {
-    LAWork work{};
+    OwnedWork owned;
+    LAWork& work = owned.work;
     if (!LAAllocWork(&work, nu, c, 2)) {
         ReportNoStorage();
         return 0;
@@ -137,7 +152,7 @@ int BuildInputColumns(GlobalSystem* system, int nu, int m, int c, double t, doub
         const int g = LAGetControlVariable(j);
         g_perturbedVariable = g;
         const double v = GetVariable(system, g);
-        SetLinearizing();
+        LinearizingColumn mark;
         const bool fixed = IsVariableFixed(g) != 0;
         g_perturbationSign = 1.0;
         auto dependent = [&](double* out, double value, int evaluationFlag) {
@@ -163,10 +178,8 @@ int BuildInputColumns(GlobalSystem* system, int nu, int m, int c, double t, doub
         // A computed variable that no submodel writes would otherwise keep the marker for
         // the rest of the run.
         if (!fixed) SetVariable(system, g, v);
-        ClearLinearizing();
         StoreColumn(block, j, c, work.result);
     }
-    LAFreeWork(&work);
     return 1;
 }
 
@@ -197,6 +210,19 @@ struct Blocks {
             *block = nullptr;
         }
     }
+    ~Blocks() { Free(); }
+};
+
+// The running-analysis mark and the file of one LAWriteJacFile, released also on a stop.
+struct RunningAnalysis {
+    std::FILE* file = nullptr;
+    RunningAnalysis() { SetLinearAnalysisRunning(1); }
+    ~RunningAnalysis() {
+        if (file != nullptr) std::fclose(file);
+        SetLinearAnalysisRunning(0);
+    }
+    RunningAnalysis(const RunningAnalysis&) = delete;
+    RunningAnalysis& operator=(const RunningAnalysis&) = delete;
 };
 
 // Builds the blocks as the file would hold them; file may be null. false when a builder
@@ -270,11 +296,9 @@ void LAWriteJacFile(GlobalSystem* system, int nu, double t, double* y) {
     std::fprintf(file, "%d %d %d %25.14e\n", n, m, p, t);
     Blocks blocks;
     blocks.Create(n, m, p);
-    SetLinearAnalysisRunning(1);
+    RunningAnalysis running;
+    running.file = file;
     BuildBlocks(system, nu, n, m, p, t, y, blocks, file);
-    blocks.Free();
-    std::fclose(file);
-    SetLinearAnalysisRunning(0);
 }
 
 int LALinearizeToMatrices(GlobalSystem* system, int nu, double t, double* y, SparseMatrix** A, SparseMatrix** B,
@@ -284,18 +308,17 @@ int LALinearizeToMatrices(GlobalSystem* system, int nu, double t, double* y, Spa
     const int n = nu - fixed;
     Blocks blocks;
     blocks.Create(n, m, p);
-    SetLinearAnalysisRunning(1);
-    const bool built = BuildBlocks(system, nu, n, m, p, t, y, blocks, nullptr);
-    SetLinearAnalysisRunning(0);
-    if (!built) {
-        blocks.Free();
-        *A = *B = *C = *D = nullptr;
-        return 0;
+    bool built = false;
+    {
+        RunningAnalysis running;
+        built = BuildBlocks(system, nu, n, m, p, t, y, blocks, nullptr);
     }
-    *A = blocks.A;
-    *B = blocks.B;
-    *C = blocks.C;
-    *D = blocks.D;
+    *A = *B = *C = *D = nullptr;
+    if (!built) return 0;
+    *A = std::exchange(blocks.A, nullptr);
+    *B = std::exchange(blocks.B, nullptr);
+    *C = std::exchange(blocks.C, nullptr);
+    *D = std::exchange(blocks.D, nullptr);
     return 1;
 }
 
