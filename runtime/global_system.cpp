@@ -7,6 +7,7 @@
 #include "runtime/discontinuity.h"
 #include "runtime/fatal_stop.h"
 #include "runtime/file_names.h"
+#include "runtime/fixed_step.h"
 #include "runtime/global_params.h"
 #include "runtime/input_polynomials.h"
 #include "runtime/integrate_work.h"
@@ -20,7 +21,7 @@
 #include "runtime/sim_options.h"
 #include "runtime/vex_alloc.h"
 #include "solvers/auto_linear_analysis.h"
-#include "tables/expression.h"
+#include "tables/expressions/expression.h"
 
 namespace {
 GlobalSystem* g_current = nullptr;
@@ -75,6 +76,13 @@ bool AllocateMembers(GlobalSystem* s, int nx, int nv, int n, int nc) {
     if (!Construct([&] { return s->fileNames = CreateFileNames(); })) return false;
     if (!Construct([&] { return s->globalParams = CreateVEXGlobalParams(); })) return false;
     if (!Construct([&] { return s->runFlags = CreateVEXRunFlags(); })) return false;
+    s->newResultsStream = CreateResultsStream;
+    s->stepEndOutput = StepEndOutput;
+    s->resultsRow = WriteResultsRow;
+    s->slaveResultsRow = VEXResOutputResultsSlave;
+    s->slaveFlush = FlushSlaveResults;
+    s->openResults = OpenResultsFile;
+    s->closeResults = CloseResultsFile;
     s->propertySlots = ZeroedArray<void*>(kPropertySlotCount);
     if (s->propertySlots == nullptr) return false;
     auto* slotCount = ZeroedArray<int32_t>(1);
@@ -216,6 +224,12 @@ void FreeGlobalSystem(GlobalSystem** system) {
     FreeDiscontinuityState(s->discontinuityState);
     FreeRealTimeState(s->realTime);
     Release(s->lockedStates);
+    FreeFixedStep(s);
+    // Logs of a run that was never ended are closed with the system.
+    if (s->performanceLog != nullptr) std::fclose(s->performanceLog);
+    if (s->stepControlLog != nullptr) std::fclose(s->stepControlLog);
+    s->performanceLog = nullptr;
+    s->stepControlLog = nullptr;
     // Without a performance log nothing else releases these two.
     FreeALAState(s->linearAnalysis);
     DestroyDiscontinuityLog(s->discontinuityLog);

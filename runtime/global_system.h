@@ -34,7 +34,7 @@ using UnknownResidualCallback = void (*)(GlobalSystem* system, double t, double*
 using StepEndOutputCallback = void (*)(GlobalSystem* system, double t, double* y, double* yp, int* flag);
 using ResultsRowCallback = void (*)(GlobalSystem* system, double t);
 using NewResultsStreamCallback = ResultsStream* (*)(int variableCount);
-using OpenResultsCallback = int (*)(GlobalSystem* system, ...);
+using OpenResultsCallback = int (*)(GlobalSystem* system, double* startTime);
 using CloseResultsCallback = int (*)(GlobalSystem* system);
 using SlaveFlushCallback = int (*)(GlobalSystem* system);
 
@@ -119,6 +119,8 @@ struct GlobalSystem {
     int32_t* lockedStates;  // nx, null when nx is 0
     RealTimeState* realTime;
     std::FILE* performanceLog;
+    std::FILE* stepControlLog;     // the ".err" log, opened at its first row
+    int32_t stepControlLogClosed;  // 1 once that log has been closed for the run
     ALAState* linearAnalysis;
     DiscontinuityLog* discontinuityLog;
     double lastOutputTime;

@@ -8,6 +8,7 @@
 #include "runtime/global_system.h"
 #include "runtime/message_path.h"
 #include "runtime/property_slots.h"
+#include "runtime/run_logs.h"
 #include "runtime/vex_alloc.h"
 
 namespace {
@@ -209,6 +210,10 @@ void PrintRunStatistics(GlobalSystem* system) {
         VexPrintf("Minimum integration step used      %g\n", s->minimumStepUsed);
     }
     VexPrintf("Discontinuities processed          %lld\n", static_cast<long long>(s->discontinuities));
+    PerfLogStepControl(system);
+    PerfLogDiscontinuities(system);
+    PerfLogClose(system);
+    if (stepped) PrintControlledSteps(system);
     VexPrintf("\n\n--------------------------------------------------------------\n");
 }
 

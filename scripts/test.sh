@@ -16,9 +16,14 @@ if [ -d fuzz ]; then
   for target in build-fuzz/fuzz/*_fuzz; do
     [ -x "$target" ] || continue
     echo "Fuzzing $(basename "$target") for ${fuzz_seconds}s"
-    corpus="fuzz/corpus/$(basename "$target")"
+    # The fuzzer adds what it finds to its corpus: it works on a copy under build-fuzz/,
+    # seeded from the committed corpus, so that the tree stays clean.
+    seeds="fuzz/corpus/$(basename "$target")"
+    corpus="build-fuzz/corpus/$(basename "$target")"
+    mkdir -p "$corpus"
+    if [ -d "$seeds" ]; then cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true; fi
     args=(-max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -print_final_stats=0 -artifact_prefix=build-fuzz/)
-    if [ -d "$corpus" ]; then "$target" "${args[@]}" "$corpus" 2>&1 | tail -3; else "$target" "${args[@]}" 2>&1 | tail -3; fi
+    "$target" "${args[@]}" "$corpus" 2>&1 | tail -3
     test "${PIPESTATUS[0]}" -eq 0
   done
 fi

@@ -34,6 +34,11 @@ void LASetParam(unsigned mode, int printFlag, double period) {
 
 int ALA_IsActive() { return 0; }
 
+// Both act only on an active analysis.
+void ALA_Init(double, double) {}
+
+void ALA_End() {}
+
 int ALA_NoPeriodicJobs() { return 0; }
 
 int ALA_StepTrigger(double /*t*/) { return 0; }

@@ -18,7 +18,11 @@ void FreeALAState(ALAState* state);
 
 // mode 1 on, 0 off; any other mode stops the run.
 void LASetParam(unsigned mode, int printFlag, double period);
+// On the current system. The analysis is never switched on yet: these see it off.
 int ALA_IsActive();
+// Run start and end, called when the performance log opens and closes.
+void ALA_Init(double tStart, double tEnd);
+void ALA_End();
 int ALA_NoPeriodicJobs();
 int ALA_StepTrigger(double t);
 int ALA_PeriodicDue(double t);

@@ -11,7 +11,7 @@
 #include "runtime/message_path.h"
 #include "runtime/numeric_utils.h"
 #include "runtime/real_time.h"
-#include "runtime/results_file.h"
+#include "runtime/run_logs.h"
 #include "runtime/run_flags.h"
 #include "runtime/run_state.h"
 #include "runtime/run_statistics.h"

@@ -84,8 +84,9 @@ TEST(GlobalSystem, CreateFromModelBlockUnderAllocationFailure) {
                 ASSERT_EQ(result, 0);
                 needed = VexAllocationCount() - before;
             } else {
-                // The input polynomials come last and report their own code.
-                EXPECT_EQ(result, k == needed - 1 ? -3 : kSystemAllocationFailed) << "failure point " << k;
+                // The input polynomials (a record and two arrays) come last and report
+                // their own code.
+                EXPECT_EQ(result, k >= needed - 3 ? -3 : kSystemAllocationFailed) << "failure point " << k;
                 EXPECT_EQ(s, nullptr);
             }
             if (result == 0) {
