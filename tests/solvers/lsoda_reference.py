@@ -1,12 +1,15 @@
 """Reference solutions for the variable-step integrator tests.
 
-Usage: lsoda_reference.py PROBLEM
+Usage: lsoda_reference.py PROBLEM [INTERVAL COUNT]
 
 Prints, for the problem named, scipy's odeint (the published LSODA) step statistics and
 solution at every output time, then a tight Radau solution at the same times:
 
     odeint T NST NFE NJE NQU HU MUSED TSW Y...
     radau T Y...
+
+With INTERVAL and COUNT the output times are INTERVAL, 2 INTERVAL, ..., COUNT INTERVAL
+instead of the problem's own.
 
 The right-hand sides repeat those of tests/support/ode_problems.h operation for operation,
 so that both programs compute bit-identical derivatives.
@@ -54,6 +57,9 @@ def fmt(x):
 def main():
     name = sys.argv[1]
     f, y0, times, rtol, atol = PROBLEMS[name]
+    if len(sys.argv) > 3:
+        interval, count = float(sys.argv[2]), int(sys.argv[3])
+        times = [0.0] + [interval * k for k in range(1, count + 1)]
     sol, info = odeint(f, y0, times, rtol=rtol, atol=atol, full_output=True, mxstep=100000)
     if info["message"] != "Integration successful.":
         print("error", info["message"])

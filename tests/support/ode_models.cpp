@@ -7,6 +7,7 @@
 #include "runtime/end_registry.h"
 #include "runtime/global_system.h"
 #include "runtime/run_statistics.h"
+#include "runtime/step_settings.h"
 #include "solvers/linear_model.h"
 
 // ---- protocol ----
@@ -142,6 +143,11 @@ void SwitchEvaluate(GlobalSystem* system, double t, double* y, double* yp, doubl
             case SwitchKind::kNone:
                 break;
         }
+        if (f == kEvalAccepted && t >= m.shortenIntervalAt) {
+            SetCommunicationInterval(m.newInterval);
+            m.shortenIntervalAt = 1e300;
+        }
+        if (t >= m.stopAt) system->stopRequested = 1;
         yp[0] = 1.0;
     });
     evaluation.Call("SMOOTH01", 1, [&] { yp[1] = std::cos(3.0 * t) - y[1]; });

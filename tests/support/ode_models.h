@@ -72,6 +72,12 @@ struct SwitchModel {
     long evaluations = 0;
     // Threshold switch: the latest check time that found nothing to report.
     double lastQuietCheck = -1e300;
+    // At the first accepted point from this time on, the model sets this communication
+    // interval.
+    double shortenIntervalAt = 1e300;
+    double newInterval = 0.0;
+    // From this time on an evaluation asks the run to stop.
+    double stopAt = 1e300;
 };
 SwitchModel& CurrentSwitchModel();
 GlobalSystem* MakeSwitchSystem(SwitchKind kind, double x0);
