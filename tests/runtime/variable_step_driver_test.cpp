@@ -21,6 +21,7 @@
 #include "runtime/run_statistics.h"
 #include "runtime/sim_options.h"
 #include "runtime/step_settings.h"
+#include "runtime/vex_alloc.h"
 #include "solvers/linear_analysis_settings.h"
 #include "solvers/lsoda.h"
 #include "solvers/lsoda_internal.h"
@@ -395,6 +396,31 @@ TEST_F(DriverTest, StabilizingRunStopsWithoutItsSolver) {
     EXPECT_EQ(result, kGuardStopped);
     EXPECT_EQ(system_->exitCode, 1);
     EXPECT_EQ(Captured().err, "\nmyaini: stabilizing and consistent-start runs are not available yet.\n");
+}
+
+// Every allocation of the run preparation failing in turn: the allocation stop of the
+// runtime, naming the driver (or the matrix it makes), and nothing leaks once the system
+// is freed.
+TEST_F(DriverTest, AllocationFailuresStopTheRun) {
+    int stops = 0;
+    for (long k = 0; k < 40; ++k) {
+        GlobalSystem* system = MakeProblemSystem(*ode::FindProblem("hires"));
+        PrepareRun(system, 1.0, 0.1, {1e-10}, 1e-6);
+        CaptureOutput();
+        VexFailAllocationAfter(k);
+        const int result = VexGuard(system, [&] { Integrate(system, 0.0, 0.0); });
+        VexFailAllocationAfter(-1);
+        if (result != 0) {
+            ++stops;
+            const std::string& err = Captured().err;
+            EXPECT_TRUE(err.find("Integrate") != std::string::npos || err.find("GetSparseMatrixPtr") != std::string::npos)
+                << k << err;
+        } else {
+            EXPECT_EQ(Advance(system, 0.1), 1);
+        }
+        FreeModelSystem(system);
+    }
+    EXPECT_GE(stops, 8);
 }
 
 TEST(DriverWithoutWork, NextOutputTimeAccessors) {

@@ -1,12 +1,16 @@
 """Reference solutions for the variable-step integrator tests.
 
 Usage: lsoda_reference.py PROBLEM [INTERVAL COUNT]
+       lsoda_reference.py PROBLEM final TFINAL
 
 Prints, for the problem named, scipy's odeint (the published LSODA) step statistics and
 solution at every output time, then a tight Radau solution at the same times:
 
     odeint T NST NFE NJE NQU HU MUSED TSW Y...
     radau T Y...
+
+The second form prints only a very tight Radau solution at TFINAL ("radau T Y...") for the
+benchmark, also for the Brusselator and the RC chain.
 
 With INTERVAL and COUNT the output times are INTERVAL, 2 INTERVAL, ..., COUNT INTERVAL
 instead of the problem's own.
@@ -42,6 +46,39 @@ def hires(y, t):
             -280.0 * y[5] * y[7] + 1.81 * y[6]]
 
 
+def brusselator(y, t):
+    n = 40
+    c = (1.0 / 50.0) * (n + 1) * (n + 1)
+    f = []
+    for i in range(n):
+        u, v = y[2 * i], y[2 * i + 1]
+        ul = y[2 * i - 2] if i > 0 else 1.0
+        ur = y[2 * i + 2] if i < n - 1 else 1.0
+        vl = y[2 * i - 1] if i > 0 else 3.0
+        vr = y[2 * i + 3] if i < n - 1 else 3.0
+        f.append(1.0 + u * u * v - 4.0 * u + c * (ul - 2.0 * u + ur))
+        f.append(3.0 * u - u * u * v + c * (vl - 2.0 * v + vr))
+    return f
+
+
+def rcchain(y, t):
+    n = 41
+    f = []
+    for r in range(n):
+        capacity = 10.0 ** (-2.0 + 4.0 * r / (n - 1))
+        left = y[r - 1] if r > 0 else 100.0
+        right = y[r + 1] if r < n - 1 else 20.0
+        f.append(((left - y[r]) + (right - y[r])) / capacity)
+    return f
+
+
+BENCH_ONLY = {
+    "brusselator": (brusselator,
+                    sum(([1.0 + np.sin(2.0 * np.pi * (i + 1.0) / 41.0), 3.0] for i in range(40)), [])),
+    "rcchain": (rcchain, [20.0] * 41),
+}
+
+
 PROBLEMS = {
     "robertson": (robertson, [1.0, 0.0, 0.0], [0.0] + [0.4 * 10.0 ** k for k in range(12)],
                   1e-4, [1e-8, 1e-14, 1e-6]),
@@ -56,6 +93,16 @@ def fmt(x):
 
 def main():
     name = sys.argv[1]
+    if len(sys.argv) > 3 and sys.argv[2] == "final":
+        f, y0 = PROBLEMS[name][:2] if name in PROBLEMS else BENCH_ONLY[name]
+        tfinal = float(sys.argv[3])
+        ref = solve_ivp(lambda t, y: f(y, t), (0.0, tfinal), y0, method="Radau", t_eval=[tfinal], rtol=1e-12,
+                        atol=1e-16)
+        if not ref.success:
+            print("error", ref.message)
+            return 1
+        print("radau", fmt(ref.t[-1]), " ".join(fmt(v) for v in ref.y[:, -1]))
+        return 0
     f, y0, times, rtol, atol = PROBLEMS[name]
     if len(sys.argv) > 3:
         interval, count = float(sys.argv[2]), int(sys.argv[3])
