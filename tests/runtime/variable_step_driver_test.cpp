@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/discontinuity.h"
 #include "runtime/end_registry.h"
 #include "runtime/fatal_stop.h"
 #include "runtime/file_names.h"
@@ -421,6 +422,25 @@ TEST_F(DriverTest, AllocationFailuresStopTheRun) {
         FreeModelSystem(system);
     }
     EXPECT_GE(stops, 8);
+}
+
+// A forced final call makes the advance the run's last: its end-of-run mark is set and
+// smooth time events count as time events.
+TEST_F(DriverTest, ForcedFinalCallMarksTheLastAdvance) {
+    system_ = MakeSwitchSystem(SwitchKind::kNone, 0.0);
+    PrepareRun(system_, 1.0, 0.1, {1e-6}, 1e-6);
+    ASSERT_EQ(Integrate(system_, 0.0, 0.0), 1);
+    ASSERT_EQ(Advance(system_, 0.1), 1);
+    EXPECT_EQ(system_->endOfRunMark, 0);
+    EXPECT_EQ(GetSmoothAsTimeEvents(), 0);
+    EXPECT_EQ(IsFinalCallForced(), 0);
+    ForceFinalCall();
+    ASSERT_EQ(Advance(system_, 0.2), 1);
+    EXPECT_EQ(system_->endOfRunMark, 1);
+    EXPECT_EQ(GetSmoothAsTimeEvents(), 1);
+    EXPECT_EQ(IntegratorMark(), 1);
+    ClearIntegratorMark();
+    EXPECT_EQ(IntegratorMark(), 0);
 }
 
 TEST(DriverWithoutWork, NextOutputTimeAccessors) {
