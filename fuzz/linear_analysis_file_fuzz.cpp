@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdarg>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -34,16 +35,27 @@ int Collect(std::FILE*, const char* format, va_list args) {
     return length;
 }
 
+std::string g_dir;
+
+void RemoveScratch() {
+    unlink(g_file.c_str());
+    rmdir(g_dir.c_str());
+}
+
 void SetUpOnce() {
     if (g_system != nullptr) return;
     SetOutputCallback(Collect);
-    char pattern[] = "/tmp/vex_la_fuzz_XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    const std::string base = dir != nullptr ? dir : "/tmp";
-    g_file = base + "/model.la";
+    // Every run writes the file and tries to remove a hundred old ones: memory-backed when
+    // the machine has it.
+    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string pattern = std::string(base) + "/vex_la_fuzz_XXXXXX";
+    const char* dir = mkdtemp(pattern.data());
+    g_dir = dir != nullptr ? dir : base;
+    g_file = g_dir + "/model.la";
+    if (dir != nullptr) std::atexit(RemoveScratch);
     g_system = InstantiateGlobalSystem(5, 50, 5, 0);
     SetGlobalSystem(g_system);
-    SetRunPaths(g_system, (base + "/model").c_str(), nullptr);
+    SetRunPaths(g_system, (g_dir + "/model").c_str(), nullptr);
 }
 
 const char* const kMessages[] = {
