@@ -17,8 +17,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdarg>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -314,8 +314,9 @@ bool LoadLsode() {
 
 bool LoadReference(BenchProblem& b) {
     char command[512];
-    std::snprintf(command, sizeof command, "/usr/bin/python3 %s/../tests/solvers/lsoda_reference.py %s final %.17g 2>&1",
-                  VEX_BENCH_SOURCE_DIR, b.p->name, b.tfinal);
+    std::snprintf(command, sizeof command,
+                  "/usr/bin/python3 %s/../tests/solvers/lsoda_reference.py %s final %.17g 2>&1", VEX_BENCH_SOURCE_DIR,
+                  b.p->name, b.tfinal);
     FILE* pipe = popen(command, "r");
     if (pipe == nullptr) return false;
     std::string text;

@@ -1,4 +1,4 @@
-// libFuzzer target: the linear analysis specification reader over arbitrary file contents.
+// libFuzzer target: the reader of ".la" linear analysis files over arbitrary file contents.
 // Sound behaviour for any content is a set of settings or a refusal through LADisable with
 // the message of the line at fault, never a read or write outside a buffer, an allocation
 // that the file cannot back, a hang or a leak. The reader also removes old linear-model
@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include <cstdarg>
-#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 

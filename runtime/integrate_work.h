@@ -11,16 +11,16 @@ struct LsodaWork;
 // that live from one advance to the next. Created by the first Integrate of a system and
 // kept until the system is freed; later runs refill it.
 struct IntegrateWork {
-    double* correction;       // n, LSODA's acor
-    double* derivativeWork;   // n, LSODA's savf
-    double* errorWeights;     // n
-    int32_t* holdFlags;       // n, set at every accepted point
+    double* correction;          // n, LSODA's acor
+    double* derivativeWork;      // n, LSODA's savf
+    double* errorWeights;        // n
+    int32_t* holdFlags;          // n, set at every accepted point
     double* absoluteTolerances;  // n
     double* relativeTolerances;  // n
     double machineEpsilon;
     double finalTime;
-    SparseMatrix* jacobian;      // n x n, dense or sparse
-    double* outputDerivatives;   // n: derivatives at accepted and output points
+    SparseMatrix* jacobian;     // n x n, dense or sparse
+    double* outputDerivatives;  // n: derivatives at accepted and output points
     int32_t methodRequest;
     double continueTime;
     int32_t smoothEventReturn;

@@ -80,8 +80,8 @@ void StepEndOutputAt(GlobalSystem* system, double t, double* y, double* yp, int*
 void StartOutputOfAdvance(GlobalSystem* system, IntegrateWork* work, double t, int* istate, double* interval) {
     int itol = work->toleranceForm;
     StartOutput(system, &itol, istate, work->discontinuities, work->holdFlags, 0, system->runOptions->solverOption1,
-                system->explicitStateCount, t, system->states, interval, &work->nextOutputTime,
-                work->outputDerivatives, work->machineEpsilon, system->runOptions->progressMode, 0);
+                system->explicitStateCount, t, system->states, interval, &work->nextOutputTime, work->outputDerivatives,
+                work->machineEpsilon, system->runOptions->progressMode, 0);
     work->toleranceForm = itol;
 }
 
@@ -210,7 +210,7 @@ int IntegrateStep(GlobalSystem* system, double t, double tend) {
         VexFprintf(stderr, "\nIntegrateStep: the run has not been prepared (Integrate).\n");
         return 0;
     }
-    const SimOptions* options = system->runOptions;
+    SimOptions* options = system->runOptions;
     if (IsFinalCallForced() || tend >= work->finalTime) system->endOfRunMark = 1;
     int smoothAsTime = system->endOfRunMark;
     SetSmoothAsTimeEvents(&smoothAsTime);
@@ -221,8 +221,6 @@ int IntegrateStep(GlobalSystem* system, double t, double tend) {
     if (work->smoothEventReturn == 0) StartOutputOfAdvance(system, work, t, &istate, &interval);
     if (n == 0) return WalkOutputs(system, work, t, tend, interval);
 
-    int outputAtDiscontinuities = options->solverOption1;
-    double hmax = options->maximumStep;
     while (t < tend && !system->stopRequested) {
         if (IsSlaveProcess() && IsChangePending()) {
             if (system->slaveFlush != nullptr) system->slaveFlush(system);
@@ -241,8 +239,8 @@ int IntegrateStep(GlobalSystem* system, double t, double tend) {
               work->relativeTolerances, work->absoluteTolerances, &istate, system->explicitWork,
               work->outputDerivatives, work->correction, work->errorWeights, work->derivativeWork, work->adamsSteps,
               work->bdfSteps, &work->stepCount, &work->secondCounter, work->minimumStep, work->maximumStep, &evalFlag,
-              &interval, &outputAtDiscontinuities, &hmax, &work->methodRequest, work->holdFlags, &work->stepDone,
-              options->solverOption32, &work->smoothEventReturn, &work->continueTime, work->lsoda);
+              &interval, &options->solverOption1, &options->maximumStep, &work->methodRequest, work->holdFlags,
+              &work->stepDone, options->solverOption32, &work->smoothEventReturn, &work->continueTime, work->lsoda);
         work->toleranceForm = itol;
         if (ALA_IsActive()) ALA_LogJobs();
         if (istate < 0) return 0;

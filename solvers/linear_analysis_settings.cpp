@@ -58,11 +58,11 @@ void FreeSelections() {
 }
 
 // The reader's line buffer and file, released on every way out.
-struct SpecReader {
+struct LaFileReader {
     std::FILE* file = nullptr;
     char* buffer = nullptr;
     uint64_t size = 0;
-    ~SpecReader() {
+    ~LaFileReader() {
         VexFree(buffer);
         if (file != nullptr) std::fclose(file);
     }
@@ -77,7 +77,7 @@ struct SpecReader {
 };
 
 // "%d" at the start of the next non-blank line.
-bool ReadCountLine(SpecReader& reader, int* value) {
+bool ReadCountLine(LaFileReader& reader, int* value) {
     const char* line = reader.Line();
     return line != nullptr && ScanIntText(&line, value) == 1;
 }
@@ -116,7 +116,7 @@ int ReadIndexList(std::FILE* file, int count, int** out) {
 
 // Reads a count line and that many variable numbers in 0 .. variableCount - 1. Null on
 // success, else the message of the failure.
-const char* ReadVariableSelection(SpecReader& reader, int variableCount, int* count, int** list,
+const char* ReadVariableSelection(LaFileReader& reader, int variableCount, int* count, int** list,
                                   const char* allocationMessage, const char* rangeMessage) {
     if (!ReadCountLine(reader, count)) return kCannotRead;
     if (*count < 0) {
@@ -153,7 +153,7 @@ int64_t UnknownLimit(int stateCount) {
 }
 
 // The body of LAReadFile; returns the message of the first error, or null.
-const char* ReadSpecification(SpecReader& reader, int stateCount, int variableCount, double t) {
+const char* ReadSettingsFile(LaFileReader& reader, int stateCount, int variableCount, double t) {
     int count = 0;
     if (!ReadCountLine(reader, &count)) return kCannotRead;
     if (count <= 0) {
@@ -211,7 +211,9 @@ const char* ReadSpecification(SpecReader& reader, int stateCount, int variableCo
     if (fixed > 0) {
         int* indices = nullptr;
         const int status = ReadIndexList(reader.file, fixed, &indices);
-        const char* message = status == 1 ? "Can't allocate storage for fixed states" : status == 2 ? kCannotRead : nullptr;
+        const char* message = status == 1   ? "Can't allocate storage for fixed states"
+                              : status == 2 ? kCannotRead
+                                            : nullptr;
         // A state named twice would count twice in the fixed count while leaving one
         // state out, and the linear model would not have the size the count gives.
         for (int k = 0; message == nullptr && k < fixed; ++k) {
@@ -258,7 +260,7 @@ void LAReadFile(const char* path, int stateCount, int variableCount, double t, v
     const char* circuit = GetGlobalSystem() != nullptr ? GetFullCircuitName() : nullptr;
     g_la.circuitPath = circuit != nullptr ? circuit : "";
 
-    SpecReader reader;
+    LaFileReader reader;
     reader.file = path != nullptr ? std::fopen(path, "r") : nullptr;
     if (reader.file == nullptr) {
         // Nothing of this file has been read: a missing file is not reported.
@@ -267,7 +269,7 @@ void LAReadFile(const char* path, int stateCount, int variableCount, double t, v
         return;
     }
     g_la.timeCount = 0;
-    const char* message = ReadSpecification(reader, stateCount, variableCount, t);
+    const char* message = ReadSettingsFile(reader, stateCount, variableCount, t);
     if (message != nullptr) LADisable(reader.Release(), message);
 }
 
@@ -370,7 +372,8 @@ double LAGetDueTime(double t) {
 }
 
 int LAIsStateSelected(int i) {
-    if (g_la.selection == nullptr || i < 0 || static_cast<int64_t>(i) >= static_cast<int64_t>(g_la.stateCount) + g_la.extraCount)
+    if (g_la.selection == nullptr || i < 0 ||
+        static_cast<int64_t>(i) >= static_cast<int64_t>(g_la.stateCount) + g_la.extraCount)
         return 1;
     return g_la.selection[i];
 }

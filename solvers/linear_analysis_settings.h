@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdio>
 
-// Reads the specification file at path for a model of stateCount explicit states and
+// Reads the ".la" file at path for a model of stateCount explicit states and
 // variableCount variables, positions the times on the run's start time t and deletes the
 // linear-model files of earlier runs. Any error ends in LADisable with its message.
 void LAReadFile(const char* path, int stateCount, int variableCount, double t, void* a, void* b, void* c);

@@ -11,8 +11,8 @@
 #include "runtime/message_path.h"
 #include "runtime/numeric_utils.h"
 #include "runtime/real_time.h"
-#include "runtime/run_logs.h"
 #include "runtime/run_flags.h"
+#include "runtime/run_logs.h"
 #include "runtime/run_state.h"
 #include "runtime/run_statistics.h"
 #include "runtime/state_copy.h"
@@ -819,12 +819,40 @@ void lsoda(GlobalSystem* system, SparseMatrix* jac, int* neq, double* y, double*
            double* hmax, int* methodRequest, int* holdFlags, int* stepDone, int acceptedPointEval,
            int* smoothEventReturn, double* continueTime, LsodaWork* work) {
     LsodaWork& w = *work;
-    LsodaCall c{system,     jac,        *neq,       y,          t,          tout,       tlimit,
-                tend,       itol,       rtol,       atol,       istate,     yh,         yout,
-                acor,       ewt,        savf,       adamsSteps, bdfSteps,   stepCount,  minStep,
-                maxStep,    evalFlag,   interval,   outputAtDiscontinuities,  hmax,     methodRequest,
-                holdFlags,  stepDone,   acceptedPointEval,     smoothEventReturn,       continueTime,
-                work,       0.0};
+    LsodaCall c{.system = system,
+                .jac = jac,
+                .n = *neq,
+                .y = y,
+                .t = t,
+                .tout = tout,
+                .tlimit = tlimit,
+                .tend = tend,
+                .itol = itol,
+                .rtol = rtol,
+                .atol = atol,
+                .istate = istate,
+                .yh = yh,
+                .yout = yout,
+                .acor = acor,
+                .ewt = ewt,
+                .savf = savf,
+                .adamsSteps = adamsSteps,
+                .bdfSteps = bdfSteps,
+                .stepCount = stepCount,
+                .minStep = minStep,
+                .maxStep = maxStep,
+                .evalFlag = evalFlag,
+                .interval = interval,
+                .outputAtDiscontinuities = outputAtDiscontinuities,
+                .hmax = hmax,
+                .methodRequest = methodRequest,
+                .holdFlags = holdFlags,
+                .stepDone = stepDone,
+                .acceptedPointEval = acceptedPointEval,
+                .smoothEventReturn = smoothEventReturn,
+                .continueTime = continueTime,
+                .w = work,
+                .told = 0.0};
     const int n = *neq;
 
     auto illegalInput = [&]() {
@@ -1034,8 +1062,8 @@ void lsoda(GlobalSystem* system, SparseMatrix* jac, int* neq, double* y, double*
         }
         if (kflag == -2) {
             VexFprintf(stderr,
-                       "At t=%g and step size %g, the corrector repeatedly failed to converge or with h=hmin\n\n",
-                       w.tn, w.h);
+                       "At t=%g and step size %g, the corrector repeatedly failed to converge or with h=hmin\n\n", w.tn,
+                       w.h);
             fail(-5);
             return;
         }

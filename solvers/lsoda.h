@@ -5,9 +5,9 @@
 // panic step reductions, tightened tolerances after every (re)start, per-state Jacobian
 // columns and dense or sparse iteration matrices.
 //
-// Work arrays are 1-based in the published sense only in comments; in code every array is
-// 0-based and the history yh holds 13 columns of neq doubles, column j being h^j/j! times
-// the j-th derivative.
+// Every array is 0-based; the history yh holds 13 columns of neq doubles, column j being
+// h^j/j! times the j-th derivative. Coefficient tables keep the 1-based (row, order)
+// layout of the method's coefficient routine.
 #pragma once
 #include <cstdint>
 

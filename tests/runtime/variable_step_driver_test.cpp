@@ -163,9 +163,10 @@ TEST_P(DriverReference, AdvancesAreAsAccurateAsOdeint) {
     const double odeint = Units(ref.radau, ref.odeint, c);
     const long nst = system_->integrationWork->lsoda->nst;
     const long nje = static_cast<long>(GetJacobianCount(system_));
-    std::printf("%s through IntegrateStep: error %.3g (odeint %.3g) tolerance units; nst %ld (%ld), nje %ld (%ld), "
-                "%d starts\n",
-                c.problem, ours, odeint, nst, ref.nst, nje, ref.nje, c.count);
+    std::printf(
+        "%s through IntegrateStep: error %.3g (odeint %.3g) tolerance units; nst %ld (%ld), nje %ld (%ld), "
+        "%d starts\n",
+        c.problem, ours, odeint, nst, ref.nst, nje, ref.nje, c.count);
     EXPECT_LE(ours, 3.0 * odeint + 1.0);
     EXPECT_GE(nst, 0.8 * ref.nst);
     EXPECT_LE(nst, 1.3 * ref.nst + 20 * c.count);
@@ -414,7 +415,8 @@ TEST_F(DriverTest, AllocationFailuresStopTheRun) {
         if (result != 0) {
             ++stops;
             const std::string& err = Captured().err;
-            EXPECT_TRUE(err.find("Integrate") != std::string::npos || err.find("GetSparseMatrixPtr") != std::string::npos)
+            EXPECT_TRUE(err.find("Integrate") != std::string::npos ||
+                        err.find("GetSparseMatrixPtr") != std::string::npos)
                 << k << err;
         } else {
             EXPECT_EQ(Advance(system, 0.1), 1);

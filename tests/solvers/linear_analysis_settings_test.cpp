@@ -122,15 +122,18 @@ TEST_F(LinearAnalysisSettings, ErrorsDisableTheSettings) {
         {"1\n0.5\n2 fixed states 0\n3 3\n0\n0\n", "Error in specification of fixed states in linear analysis file\n"},
         {"1\n0.5\n6 fixed states 0\n", "Error in specification of fixed states in linear analysis file\n"},
         {"1\n0.5\n0 fixed states 1\n0\n0\n", "Error in specification of fixed states in linear analysis file\n"},
-        {"1\n0.5\n0 fixed states 0\n1\n50\n0\n", "Error in specification of control variable in linear analysis file\n"},
+        {"1\n0.5\n0 fixed states 0\n1\n50\n0\n",
+         "Error in specification of control variable in linear analysis file\n"},
         {"1\n0.5\n0 fixed states 0\n-2\n0\n", "Error in specification of control variable in linear analysis file\n"},
-        {"1\n0.5\n0 fixed states 0\n0\n2\n3 -1\n", "Error in specification of observer variable in linear analysis file\n"},
+        {"1\n0.5\n0 fixed states 0\n0\n2\n3 -1\n",
+         "Error in specification of observer variable in linear analysis file\n"},
         {"1\n0.5\n0 fixed states 0\n2\n3\n", "Can't read linear analysis file\n"},
         {"2\n0.5\n", "Can't read linear analysis file\n"},
         {"2\n0.5\nx\n", "Can't read linear analysis file\n"},
         {"1\n0.5\n0 fixed states 0\n0\n", "Can't read linear analysis file\n"},
         {"1\n0.5\n0 fixed states 0\n9999999999\n", "Can't read linear analysis file\n"},
-        {"1\n0.5\n5 fixed states 0\n0 1 2 3 4\n0\n0\n", "Arrays A, B, C and D are all null, can't do linear analysis\n\n"},
+        {"1\n0.5\n5 fixed states 0\n0 1 2 3 4\n0\n0\n",
+         "Arrays A, B, C and D are all null, can't do linear analysis\n\n"},
         {"x\n", ""},
         {"", ""},
     };
@@ -169,9 +172,8 @@ TEST_F(LinearAnalysisSettings, AllocationFailuresAreReported) {
         WriteFile(dir_ / "model.la", file);
         CaptureOutput();
         VexFailAllocationAfter(k);
-        const int result = VexGuard(s, [&] {
-            LAReadFile((dir_ / "model.la").c_str(), 5, 50, 0.0, nullptr, nullptr, nullptr);
-        });
+        const int result =
+            VexGuard(s, [&] { LAReadFile((dir_ / "model.la").c_str(), 5, 50, 0.0, nullptr, nullptr, nullptr); });
         VexFailAllocationAfter(-1);
         const std::string err = Captured().err;
         if (result != 0 || err.empty()) continue;
@@ -228,7 +230,9 @@ TEST_F(LinearAnalysisSettings, SelectionsFromArrays) {
         const int* controls;
         const int* observers;
     };
-    const Case failures[] = {{4, 0, pickControls, pickObserver}, {1, 0, bad, pickObserver}, {0, 3, pickControls, pickObserver},
+    const Case failures[] = {{4, 0, pickControls, pickObserver},
+                             {1, 0, bad, pickObserver},
+                             {0, 3, pickControls, pickObserver},
                              {0, 1, pickControls, bad}};
     for (const Case& c : failures) {
         EXPECT_EQ(LASetSelections(3, 0, 3, 2, c.m, c.p, c.controls, c.observers, controlTable, observerTable, 0,
@@ -237,9 +241,9 @@ TEST_F(LinearAnalysisSettings, SelectionsFromArrays) {
         sel = Get();
         EXPECT_EQ(sel.controls + sel.observers, 0);
     }
-    EXPECT_EQ(LASetSelections(0, 0, 3, 2, 0, 0, nullptr, nullptr, controlTable, observerTable, 0, nullptr, nullptr,
-                              nullptr),
-              -1);
+    EXPECT_EQ(
+        LASetSelections(0, 0, 3, 2, 0, 0, nullptr, nullptr, controlTable, observerTable, 0, nullptr, nullptr, nullptr),
+        -1);
     EXPECT_EQ(Captured().all, "");
 }
 

@@ -82,8 +82,7 @@ protected:
         const int controls[2] = {kLinearU1, kLinearU2};
         const int observers[2] = {kLinearY1, kLinearY2};
         const int pick[2] = {0, 1};
-        ASSERT_EQ(LASetSelections(3, 0, 2, 2, 2, 2, pick, pick, controls, observers, 0, nullptr, nullptr, nullptr),
-                  0);
+        ASSERT_EQ(LASetSelections(3, 0, 2, 2, 2, 2, pick, pick, controls, observers, 0, nullptr, nullptr, nullptr), 0);
     }
     std::string JacName(int number, const char* runId = nullptr) const {
         return dir_ / ("model.jac" + std::to_string(number) + (runId != nullptr ? std::string(".") + runId : ""));
@@ -324,7 +323,8 @@ TEST_F(LinearModelTest, AllocationFailureStopsTheFile) {
         VexFailAllocationAfter(k);
         SparseMatrix *A = nullptr, *B = nullptr, *C = nullptr, *D = nullptr;
         int built = -1;
-        const int result = VexGuard(system_, [&] { built = LALinearizeToMatrices(system_, 3, 0.0, system_->states, &A, &B, &C, &D); });
+        const int result =
+            VexGuard(system_, [&] { built = LALinearizeToMatrices(system_, 3, 0.0, system_->states, &A, &B, &C, &D); });
         VexFailAllocationAfter(-1);
         if (result != 0) continue;
         if (built == 0) {

@@ -246,8 +246,8 @@ TEST_F(LsodaEvents, TwentySingleStepRestartsStopTheRun) {
     EXPECT_EQ(result, kGuardStopped);
     EXPECT_EQ(system_->exitCode, 1);
     const std::string& err = Captured().err;
-    EXPECT_EQ(err.rfind("\n\nThere have been 20 consecutive restarts.\nThe last 20 discontinuity messages were:\n\n", 0),
-              0u)
+    EXPECT_EQ(
+        err.rfind("\n\nThere have been 20 consecutive restarts.\nThe last 20 discontinuity messages were:\n\n", 0), 0u)
         << err;
     EXPECT_NE(err.find("   SWITCH01 instance 1 discontinuity at "), std::string::npos);
     EXPECT_NE(err.find("There is probably an error in your model.\n\n"), std::string::npos);

@@ -51,8 +51,8 @@ struct LsodaHarness {
         evalFlag = 1;
         lsoda(s, jac, &n, s->states, &t, &tout, &tlimit, &tend, &itol, rtol.data(), atol.data(), &istate,
               s->explicitWork, yout.data(), acor.data(), ewt.data(), savf.data(), adams, bdf, &stepCount, &second,
-              &minStep, &maxStep, &evalFlag, &interval, &outputAtDiscontinuities, &hmax, &methodRequest,
-              hold.data(), &stepDone, acceptedPointEval, &smoothReturn, &continueTime, &w);
+              &minStep, &maxStep, &evalFlag, &interval, &outputAtDiscontinuities, &hmax, &methodRequest, hold.data(),
+              &stepDone, acceptedPointEval, &smoothReturn, &continueTime, &w);
         return istate;
     }
     int Start(double target) {
@@ -84,9 +84,9 @@ struct LsodaHarness {
             }
             smoothReturn = 0;
             lsoda(s, jac, &n, s->states, &t, &tout, &tlimit, &tend, &itol, rtol.data(), atol.data(), &istate,
-                  s->explicitWork, yout.data(), acor.data(), ewt.data(), savf.data(), adams, bdf, &stepCount,
-                  &second, &minStep, &maxStep, &evalFlag, &interval, &outputAtDiscontinuities, &hmax,
-                  &methodRequest, hold.data(), &stepDone, acceptedPointEval, &smoothReturn, &continueTime, &w);
+                  s->explicitWork, yout.data(), acor.data(), ewt.data(), savf.data(), adams, bdf, &stepCount, &second,
+                  &minStep, &maxStep, &evalFlag, &interval, &outputAtDiscontinuities, &hmax, &methodRequest,
+                  hold.data(), &stepDone, acceptedPointEval, &smoothReturn, &continueTime, &w);
             if (istate < 0) return istate;
             if (evalFlag == 1 && t >= tout) {
                 int ordinary = 1;

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "lsoda_harness.h"
 #include "runtime/run_statistics.h"
 #include "solvers/linear_analysis_settings.h"
 #include "solvers/lsoda_internal.h"
 #include "support/capture.h"
 #include "support/ode_models.h"
-#include "lsoda_harness.h"
 
 namespace {
 
@@ -59,8 +59,8 @@ const std::map<std::string, Setting>& Settings() {
 
 Reference LoadReference(const std::string& problem) {
     Reference r;
-    const std::string command = "/usr/bin/python3 " + std::string(VEX_TEST_SOURCE_DIR) +
-                                "/solvers/lsoda_reference.py " + problem + " 2>&1";
+    const std::string command =
+        "/usr/bin/python3 " + std::string(VEX_TEST_SOURCE_DIR) + "/solvers/lsoda_reference.py " + problem + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
         r.skip = "cannot run /usr/bin/python3";

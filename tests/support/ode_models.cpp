@@ -166,8 +166,7 @@ int SwitchEvaluateForState(GlobalSystem* system, double t, double* y, double* yp
 // ---- linear model ----
 
 double LinearRow(const LinearModel& m, const double* v, int i) {
-    return m.M[i][0] * v[0] + m.M[i][1] * v[1] + m.M[i][2] * v[2] + m.N[i][0] * v[kLinearU1] +
-           m.N[i][1] * v[kLinearU2];
+    return m.M[i][0] * v[0] + m.M[i][1] * v[1] + m.M[i][2] * v[2] + m.N[i][0] * v[kLinearU1] + m.N[i][1] * v[kLinearU2];
 }
 
 void LinearEvaluate(GlobalSystem* system, double t, double* y, double* yp, double*, int* flag) {

@@ -65,8 +65,8 @@ struct SwitchModel {
     double threshold = 0.7;
     double eventTime = 1.2345;
     double samplePeriod = 0.25;
-    int above = 0;            // discrete state of the threshold switch, changed at flag 0
-    double nextSample = 0.25; // the sampler's next sample time
+    int above = 0;             // discrete state of the threshold switch, changed at flag 0
+    double nextSample = 0.25;  // the sampler's next sample time
     std::vector<double> samples;
     int reportLate = 0;
     long evaluations = 0;

@@ -93,7 +93,7 @@ inline double HiresRow(int r, double, const double* y) {
     }
 }
 inline int HiresDependents(int j, int* rows) {
-    static const int table[8][5] = {{2, 0, 1}, {3, 0, 1, 3},    {3, 0, 2, 3},    {3, 2, 3, 5},
+    static const int table[8][5] = {{2, 0, 1},    {3, 0, 1, 3},    {3, 0, 2, 3},    {3, 2, 3, 5},
                                     {3, 2, 4, 5}, {4, 4, 5, 6, 7}, {4, 4, 5, 6, 7}, {3, 5, 6, 7}};
     const int count = table[j][0];
     for (int k = 0; k < count; ++k) rows[k] = table[j][k + 1];
