@@ -1,0 +1,156 @@
+#include "fluids/tpf/tpf_saturation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "runtime/message_path.h"
+#include "runtime/vex_alloc.h"
+
+// ---- records ----
+
+PureSaturationCurves* tpf_pure_sat_new() {
+    auto* record = static_cast<PureSaturationCurves*>(VexCalloc(1, sizeof(PureSaturationCurves)));
+    if (record == nullptr) {
+        AllocFailure("tpf_pure_sat_new");
+        return nullptr;
+    }
+    record->t_crit = record->p_crit = record->rho_crit = -10.0;
+    record->spl_t_of_p = record->spl_p_of_t = -10;
+    record->spl_rho_liquid_of_p = record->spl_rho_vapor_of_p = -10;
+    record->spl_rho_liquid_of_t = record->spl_rho_vapor_of_t = -10;
+    return record;
+}
+
+// The spline handles belong to the spline families, which free them at the end of the run.
+void tpf_pure_sat_release(PureSaturationCurves*) {}
+
+SaturationCurves* tpf_sat_new() {
+    auto* record = static_cast<SaturationCurves*>(VexCalloc(1, sizeof(SaturationCurves)));
+    if (record == nullptr) {
+        AllocFailure("tpf_sat_new");
+        return nullptr;
+    }
+    record->t_crit = record->p_crit = record->rho_crit = -1.0;
+    record->t_max_t = record->p_max_t = record->rho_max_t = -1.0;
+    record->t_max_p = record->p_max_p = record->rho_max_p = -1.0;
+    return record;
+}
+
+void tpf_sat_release(SaturationCurves*) {}
+
+TpfValueCache* tpf_value_cache_new(int n) {
+    auto* cache = static_cast<TpfValueCache*>(VexCalloc(1, sizeof(TpfValueCache)));
+    if (cache == nullptr) return nullptr;
+    cache->values = static_cast<double*>(VexCalloc(n > 0 ? static_cast<std::size_t>(n) : 1, sizeof(double)));
+    return cache;
+}
+
+void tpf_value_cache_free(TpfValueCache* cache) {
+    if (cache == nullptr) return;
+    VexFree(cache->values);
+    cache->values = nullptr;
+}
+
+TpfTransportValues* tpf_transport_values_new() {
+    auto* values = static_cast<TpfTransportValues*>(VexCalloc(1, sizeof(TpfTransportValues)));
+    if (values == nullptr) return nullptr;
+    values->t_min = values->t_max = values->p_max = values->rho_max = -1.0;
+    return values;
+}
+
+void tpf_transport_values_release(TpfTransportValues*) {}
+
+// ---- numeric routines ----
+
+namespace {
+
+// Real cube root through the logarithm, keeping the sign.
+double RealCubeRoot(double u) {
+    if (u == 0.0) return 0.0;
+    const double r = std::exp(std::log(std::fabs(u)) / 3.0);
+    return u < 0.0 ? -r : r;
+}
+
+}  // namespace
+
+void tpf_cubic_roots(double a0, double a1, double a2, double a3, double* x1, double* x2, double* x3) {
+    const double c2 = a2 / a3, c1 = a1 / a3, c0 = a0 / a3;
+    const double s = -c2 / 3.0;
+    const double P = c1 - c2 * c2 / 3.0;
+    const double Q = c2 * (2.0 * c2 * c2 - 9.0 * c1) / 27.0 + c0;
+    const double D = 4.0 * P * P * P / 27.0 + Q * Q;
+    double r[3];
+    if (Q != 0.0 && P != 0.0 && D > 0.0) {
+        const double sd = std::sqrt(D);
+        r[0] = r[1] = r[2] = s + RealCubeRoot((sd - Q) / 2.0) + RealCubeRoot((-Q - sd) / 2.0);
+    } else if (Q != 0.0 && P != 0.0 && D < 0.0) {
+        const double m = std::sqrt(-P / 3.0);
+        // Rounding can put the cosine a hair outside [-1, 1] when D is barely negative.
+        const double phi = std::acos(std::clamp(1.5 * Q / (P * m), -1.0, 1.0));
+        for (int k = 0; k < 3; ++k) r[k] = s + 2.0 * m * std::cos((phi + 2.0 * std::numbers::pi * k) / 3.0);
+        std::sort(r, r + 3);
+    } else if (D == 0.0 && Q != 0.0) {
+        const double m = std::sqrt(-P / 3.0);
+        if (Q >= 0.0) {
+            r[0] = s - 2.0 * m;
+            r[1] = r[2] = s + m;
+        } else {
+            r[0] = r[1] = s - m;
+            r[2] = s + 2.0 * m;
+        }
+    } else if (Q != 0.0) {  // P = 0
+        r[0] = r[1] = r[2] = s - RealCubeRoot(Q);
+    } else if (P < 0.0) {  // Q = 0
+        const double m = std::sqrt(-P);
+        r[0] = s - m;
+        r[1] = s;
+        r[2] = s + m;
+    } else {
+        r[0] = r[1] = r[2] = s;
+    }
+    *x1 = r[0];
+    *x2 = r[1];
+    *x3 = r[2];
+}
+
+int tpf_quadratic_grid(int n, double a, double b, double* out) {
+    if (n == 1) out[0] = a;
+    for (int i = 0; n > 1 && i < n; ++i) {
+        const double f = static_cast<double>(i) / (n - 1);
+        out[i] = a + (b - a) * (f * f);
+    }
+    return n;
+}
+
+double tpf_log_grid(int n, double a, double b, double* out) {
+    if (n < 1) return a;
+    if (n == 1) return out[0] = a;
+    const double la = std::log(a), step = (std::log(b) - la) / (n - 1);
+    for (int i = 0; i < n; ++i) out[i] = std::exp(la + i * step);
+    return out[n - 1];
+}
+
+void tpf_divided_difference_interpolate(int n, double* x, double* y, double x0, double* value) {
+    if (n < 1) {
+        *value = 0.0;
+        return;
+    }
+    // c[k] becomes the k-th divided difference f[x0 .. xk], built in place level by level.
+    std::vector<double> f(y, y + n), c(static_cast<std::size_t>(n));
+    c[0] = f[0];
+    for (int k = 1; k < n; ++k) {
+        for (int j = 0; j + k < n; ++j) {
+            const double dx = x[j + k] - x[j];
+            f[j] = std::fabs(dx) <= 1e-20 ? 0.0 : (f[j + 1] - f[j]) / dx;
+        }
+        c[k] = f[0];
+    }
+    double sum = c[0], product = 1.0;
+    for (int k = 1; k < n; ++k) {
+        product *= x0 - x[k - 1];
+        sum += c[k] * product;
+    }
+    *value = sum;
+}
