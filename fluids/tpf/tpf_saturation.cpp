@@ -110,6 +110,21 @@ void tpf_cubic_roots(double a0, double a1, double a2, double a3, double* x1, dou
     } else {
         r[0] = r[1] = r[2] = s;
     }
+    // The closed forms lose the small roots of badly scaled cubics to cancellation (a liquid
+    // volume next to a vapour volume 1e5 times larger): a few Newton steps on the cubic itself
+    // restore them, taken only while they reduce the residual.
+    auto f = [&](double x) { return ((x + c2) * x + c1) * x + c0; };
+    auto df = [&](double x) { return (3.0 * x + 2.0 * c2) * x + c1; };
+    for (double& x : r) {
+        for (int i = 0; i < 3; ++i) {
+            const double fx = f(x), d = df(x);
+            if (fx == 0.0 || d == 0.0) break;
+            const double next = x - fx / d;
+            if (!(std::fabs(f(next)) < std::fabs(fx))) break;
+            x = next;
+        }
+    }
+    std::sort(r, r + 3);
     *x1 = r[0];
     *x2 = r[1];
     *x3 = r[2];

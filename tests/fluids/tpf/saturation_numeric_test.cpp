@@ -44,6 +44,10 @@ TEST(CubicRoots, EveryBranchGivesItsRootsInAscendingOrder) {
         {"triple root (P = Q = 0): (x-2)^3", -8, 12, -6, 1, {2, 2, 2}, 0},
         {"leading coefficient scales out: 2 (x+1)(x-0.5)(x-4)", 4, -5, -7, 2, {-1, 0.5, 4}, 1e-12},
         {"one real root, negative: x^3 + x + 10", 10, 1, 0, 1, {-2, -2, -2}, 1e-12},
+        // Two liquid-like roots next to a vapour-like one 1e6 times larger: the closed form alone
+        // keeps only seven digits of the small ones.
+        {"widely spread: (x-0.3)(x-0.31)(x-2e5)", -0.3 * 0.31 * 2e5, 0.3 * 0.31 + 0.61 * 2e5, -(0.61 + 2e5), 1,
+         {0.3, 0.31, 2e5}, 1e-12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
