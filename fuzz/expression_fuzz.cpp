@@ -18,7 +18,7 @@
 #include "runtime/global_system.h"
 #include "runtime/message_path.h"
 #include "runtime/vex_alloc.h"
-#include "tables/expression.h"
+#include "tables/expressions/expression.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "runtime/slaves.h"
 #include "runtime/string_utils.h"
 #include "runtime/vex_alloc.h"
-#include "tables/expression.h"
+#include "tables/expressions/expression.h"
 
 namespace {
 constexpr int kListGrowth = 10;

@@ -21,7 +21,7 @@
 #include "runtime/sim_options.h"
 #include "runtime/vex_alloc.h"
 #include "solvers/auto_linear_analysis.h"
-#include "tables/expression.h"
+#include "tables/expressions/expression.h"
 
 namespace {
 GlobalSystem* g_current = nullptr;

@@ -9,7 +9,7 @@
 #include "runtime/path_expansion.h"
 #include "runtime/string_utils.h"
 #include "runtime/vex_alloc.h"
-#include "tables/table_header.h"
+#include "tables/files/table_header.h"
 
 namespace {
 
@@ -176,9 +176,11 @@ constexpr const char* kNdLookupTag = "rtablend_from_memory failed to malloc memo
 constexpr const char* kXyLookupTag = "rtablexy_from_memory failed to malloc memory";
 
 // Makes room for one more record; false when the list could not grow (after the report).
+// A list without an array gets its end-of-run clean-up registered, unless cleanUp is null
+// (the m3d adder leaves that to its register and store callers).
 template <class T>
 bool ReserveSlot(TableList<T>& list, AtEndFunction cleanUp, const Tags& tags) {
-    if (list.items == nullptr) VexInstallAtEnd(cleanUp, 0);
+    if (list.items == nullptr && cleanUp != nullptr) VexInstallAtEnd(cleanUp, 0);
     if (list.count < list.capacity) return true;
     const int capacity = list.capacity + kListGrowth;
     auto* grown = static_cast<T**>(VexRealloc(list.items, sizeof(T*) * static_cast<std::size_t>(capacity)));
@@ -505,7 +507,7 @@ void rtablem3d_add(const char* name, int nparts, int ncurves, const int* points,
         RefuseTable(name);
         return;
     }
-    if (!ReserveSlot(g_tablesm3d, FreeTablesM3D, kTagsM3D)) return;
+    if (!ReserveSlot(g_tablesm3d, static_cast<AtEndFunction>(nullptr), kTagsM3D)) return;
     bool ok = true;
     auto table = NewRecord<TableM3D>(name, units, 4, origin, kTagsM3D, ok);
     if (ok) {
@@ -526,6 +528,7 @@ void rtablem3d_add(const char* name, int nparts, int ncurves, const int* points,
 void rtablem3d_register(const char* name, int nparts, int ncurves, const int* points, const int* curvesPerPart,
                         const double* x, const double* parameters, const double* partValues, const double* f,
                         char** units) {
+    if (g_tablesm3d.items == nullptr) VexInstallAtEnd(FreeTablesM3D, 0);
     rtablem3d_add(name, nparts, ncurves, points, curvesPerPart, x, parameters, partValues, f, units,
                   kTableOriginModel);
 }
@@ -533,6 +536,7 @@ void rtablem3d_register(const char* name, int nparts, int ncurves, const int* po
 void rtablem3d_store(const char* name, int nparts, int ncurves, const int* points, const int* curvesPerPart,
                      const double* x, const double* parameters, const double* partValues, const double* f,
                      char** units, int origin) {
+    if (g_tablesm3d.items == nullptr) VexInstallAtEnd(FreeTablesM3D, 0);
     rtablem3d_add(name, nparts, ncurves, points, curvesPerPart, x, parameters, partValues, f, units, origin);
 }
 

@@ -3,7 +3,7 @@
 // 2: cached by the table-file readers after a read. The store is process-wide, keeps one
 // list per kind of table and copies everything in and out: no caller ever holds a
 // pointer into it. Each list is emptied by an end-of-run callback registered by the first
-// add after the list was (or became) empty.
+// add after the list was (or became) empty (for the m3d list: the first register or store).
 #pragma once
 
 struct TableHeader;
@@ -41,6 +41,8 @@ void rtablemd_store(const char* name, int ncurves, const int* points, const doub
                     const double* f, char** units, int origin);
 
 // ncurves must equal the sum of curvesPerPart; a table that breaks this is refused.
+// rtablem3d_add registers no end-of-run clean-up: a table added through it alone stays
+// until a clean-up registered by rtablem3d_register or rtablem3d_store empties the list.
 void rtablem3d_add(const char* name, int nparts, int ncurves, const int* points, const int* curvesPerPart,
                    const double* x, const double* parameters, const double* partValues, const double* f,
                    char** units, int origin);

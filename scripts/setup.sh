@@ -6,8 +6,9 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   libgtest-dev libgmock-dev
   libexpat1-dev liblapack-dev libblas-dev libf2c2-dev
-  python3 python3-sympy python3-scipy python3-numpy python3-matplotlib python3-iapws octave units
-  libsuitesparse-dev
+  python3 python3-sympy python3-scipy python3-numpy python3-matplotlib octave units
+  libsuitesparse-dev libsparskit2.0
+  python3-iapws
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -16,7 +16,7 @@
 #include "runtime/table_store.h"
 #include "runtime/vex_alloc.h"
 #include "support/capture.h"
-#include "tables/table_header.h"
+#include "tables/files/table_header.h"
 
 class PackSystemTest : public testing::Test {
 protected:

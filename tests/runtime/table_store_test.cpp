@@ -12,7 +12,7 @@
 #include "runtime/string_utils.h"
 #include "runtime/vex_alloc.h"
 #include "support/capture.h"
-#include "tables/table_header.h"
+#include "tables/files/table_header.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ protected:
         rtablemd_add(name, 2, points, x, params, f, units, origin);
         const int curvesPerPart[] = {1, 1};
         const double parts[] = {-1, -2};
-        rtablem3d_add(name, 2, 2, points, curvesPerPart, x, params, parts, f, units, origin);
+        rtablem3d_store(name, 2, 2, points, curvesPerPart, x, params, parts, f, units, origin);
         char* lines[] = {const_cast<char*>("# head"), const_cast<char*>("one"), const_cast<char*>("two")};
         rtable_multi_line_add(name, lines, 3, origin);
         const double cells[] = {v0, 2, 3, 4, 5, 6};
@@ -475,6 +475,20 @@ TEST_F(TableStoreTest, EndOfRunEmptiesEveryListAndTheNextAddRegistersAgain) {
     EXPECT_EQ(First0D("again", 1), 5.0);
     VexcallAtEnd(0);
     EXPECT_EQ(First0D("again", 1), -1.0);
+}
+
+TEST_F(TableStoreTest, OnlyRegisterAndStoreGiveTheM3dListItsCleanUp) {
+    const int points[] = {2, 1};
+    const int curvesPerPart[] = {1, 1};
+    const double x[] = {0, 1, 5}, params[] = {100, 200}, parts[] = {-1, -2}, f[] = {7, 8, 9};
+    rtablem3d_register("model", 2, 2, points, curvesPerPart, x, params, parts, f, nullptr);
+    VexcallAtEnd(0);
+    EXPECT_EQ(rtablem3d_exists("model"), 0);
+
+    // Added alone, the table waits for a clean-up that its adder did not register.
+    rtablem3d_add("alone", 2, 2, points, curvesPerPart, x, params, parts, f, nullptr, 1);
+    VexcallAtEnd(0);
+    EXPECT_EQ(rtablem3d_exists("alone"), 1);
 }
 
 TEST_F(TableStoreTest, AllocationFailureAnywhereStopsTheRunAndKeepsTheStoreWhole) {
