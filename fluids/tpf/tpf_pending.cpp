@@ -1,5 +1,6 @@
 // Parts of the two-phase library that are not built yet: the Helmholtz and MBWR models, the
-// transport correlations and the mixtures. Their tables have no rows here, so the fluid
+// transport correlations, the mixtures, and the two-phase pressure rule of bubble and dew
+// curves (it needs the 1-D cubic splines). Their tables have no rows here, so the fluid
 // initialisation refuses those models before it would reach them; a function that is called
 // anyway names itself and stops the run. Record lookups find nothing (null), and release
 // hooks, which run at the end of a run, only free. Each later model replaces its part of
@@ -10,7 +11,7 @@
 #include "fluids/tpf/tpf_helmholtz.h"
 #include "fluids/tpf/tpf_mbwr.h"
 #include "fluids/tpf/tpf_mixture.h"
-#include "fluids/tpf/tpf_saturation_build.h"
+#include "fluids/tpf/tpf_saturation.h"
 #include "fluids/tpf/tpf_transport.h"
 #include "runtime/global_system.h"
 #include "runtime/message_path.h"
@@ -223,6 +224,25 @@ double tpf_mix_volume_pt_side(TpfFluid*, double, double, double, int*, int*) {
     VEX_TPF_PENDING(tpf_mix_volume_pt_side);
 }
 
-// ---- saturation curves of the Peng-Robinson model (need the one-axis splines) ----
 
-void tpf_pr_build_saturation(PrModel*, double) { NotBuilt("tpf_pr_build_saturation"); }
+// ---- the two-phase pressure rule of bubble and dew curves (needs the 1-D cubic splines) ----
+
+int tpf_sat_build_two_phase_rule(SaturationCurves*, int, double*, double*, double*, double*, double*) {
+    VEX_TPF_PENDING(tpf_sat_build_two_phase_rule);
+}
+double tpf_sat_slope(SaturationCurves*, double) { VEX_TPF_PENDING(tpf_sat_slope); }
+double tpf_sat_intercept(SaturationCurves*, double) { VEX_TPF_PENDING(tpf_sat_intercept); }
+double tpf_sat_dslope_dt(SaturationCurves*, double) { VEX_TPF_PENDING(tpf_sat_dslope_dt); }
+double tpf_sat_dintercept_dt(SaturationCurves*, double) { VEX_TPF_PENDING(tpf_sat_dintercept_dt); }
+void tpf_sat_state_t_rho(SaturationCurves*, double, double, double*, double*, double*) {
+    NotBuilt("tpf_sat_state_t_rho");
+}
+void tpf_sat_state_t_quality(SaturationCurves*, double, double, double*, double*, double*) {
+    NotBuilt("tpf_sat_state_t_quality");
+}
+void tpf_sat_state_p_rho(SaturationCurves*, double, double, double*, double*, double*) {
+    NotBuilt("tpf_sat_state_p_rho");
+}
+void tpf_sat_state_p_quality(SaturationCurves*, double, double, double*, double*, double*) {
+    NotBuilt("tpf_sat_state_p_quality");
+}

@@ -5,6 +5,8 @@
 
 #include "fluids/tpf/tpf_saturation.h"
 #include "fluids/tpf/tpf_system.h"
+#include "runtime/discontinuity.h"
+#include "runtime/global_system.h"
 #include "runtime/message_path.h"
 #include "runtime/vex_alloc.h"
 
@@ -238,4 +240,211 @@ double TemperatureNewton(const PrParameters* r, double p, double rho, double T, 
 
 double pr_temperature_pv_single(PrModel* model, double p, double rho, double T_start, int* iterations) {
     return TemperatureNewton(model->params, p, rho, T_start, 1e-13, iterations);
+}
+
+// ---- saturation line ----
+
+namespace {
+
+constexpr int kUnknownSide = -1;
+
+// Saturated volumes and pressure at T from the curves; true below the critical temperature.
+bool SplineStateAtT(PrModel* m, double T, double* v_vapor, double* v_liquid, double* p) {
+    PureSaturationCurves* c = m->saturation;
+    if (T > c->t_crit) {
+        *p = c->p_crit;
+        *v_vapor = 1.0 / c->rho_crit;
+        *v_liquid = -1.0;
+        return false;
+    }
+    *p = tpf_pure_sat_p(c, T);
+    *v_liquid = 1.0 / tpf_pure_sat_rho_liquid_t(c, T);
+    *v_vapor = 1.0 / tpf_pure_sat_rho_vapor_t(c, T);
+    return true;
+}
+
+// One equal-area step from the curves' volumes towards equal pressure and equal Gibbs energy,
+// each volume step scaled by its second-order factor.
+void EqualAreaStep(const PrParameters* r, double T, double* vL, double* vV) {
+    const double rhoL = 1.0 / *vL, rhoV = 1.0 / *vV;
+    auto* rp = const_cast<PrParameters*>(r);
+    const double pL = pr_pressure(rp, rhoL, T), pV = pr_pressure(rp, rhoV, T);
+    const double dL = pr_dpdv(rp, rhoL, T), dV = pr_dpdv(rp, rhoV, T);
+    const double sL = pr_d2pdv2(rp, rhoL, T), sV = pr_d2pdv2(rp, rhoV, T);
+    const double wL = pr_volume_potential(rp, rhoL, T), wV = pr_volume_potential(rp, rhoV, T);
+    const double dv = *vV - *vL, dP = pL - pV, Q = dP / dv;
+    const double S = 2.0 * (wV - wL) / dv - (pL + pV);
+    const double den = (dV + dL) * Q - 2.0 * dL * dV;
+    auto scaled = [](double step, double d1, double d2) {
+        const double F = d1 * step, G = d2 * step * step, disc = (2.0 * G + F) * F;
+        if (disc < 0.0 || G == 0.0) return step;
+        const double f = F > 0.0 ? (std::sqrt(disc) - F) / G : (-F - std::sqrt(disc)) / G;
+        return f >= 0.0 ? step * f : step;
+    };
+    const double E = scaled(((Q + dV) * dP - S * dV) / den, dL, sL);
+    const double I = scaled((-dL * S - (dL + Q) * dP) / den, dV, sV);
+    *vL += E;
+    *vV += I;
+}
+
+// Density Newton at (p, T) with the second-order pressure step; returns the volume.
+double DensityNewton(const PrParameters* r, double p, double T, double rho, int* iterations) {
+    auto* rp = const_cast<PrParameters*>(r);
+    int i = 0;
+    for (; i < 51;) {
+        ++i;
+        double res = p - pr_pressure(rp, rho, T);
+        const double P1 = pr_dpdv(rp, rho, T), P2 = pr_d2pdv2(rp, rho, T);
+        const double t = (-P2 - 2.0 * P1 * rho) * res / (P1 * P1);
+        if (1.0 - 2.0 * t > 1.001) res = res * (1.0 - std::sqrt(1.0 - 2.0 * t)) / t;
+        const double f = -res * rho / P1;
+        if (f < -0.95) {
+            rho *= 0.05;
+        } else if (f > 1.0) {
+            rho *= 2.0;
+        } else {
+            rho *= 1.0 + f;
+            if (std::fabs(f) < 1e-14) break;
+        }
+    }
+    if (iterations != nullptr) *iterations = i;
+    return 1.0 / rho;
+}
+
+}  // namespace
+
+void pr_saturation_at_t(PrModel* m, double T, double, double* v_vapor, double* v_liquid, double* p) {
+    SplineStateAtT(m, T, v_vapor, v_liquid, p);
+}
+
+void pr_saturation_split(PrModel* m, double T, double v, double* v_vapor, double* v_liquid, double* p, double* x) {
+    if (!SplineStateAtT(m, T, v_vapor, v_liquid, p)) return;
+    const double pSpline = *p;
+    if (*v_vapor == *v_liquid) {
+        // At the critical temperature the two sides meet: no step to take, and the quality
+        // only says on which side of the critical volume v lies.
+        *x = v >= *v_liquid ? 1.0 : 0.0;
+        return;
+    }
+    EqualAreaStep(m->params, T, v_liquid, v_vapor);
+    *x = (v - *v_liquid) / std::fabs(*v_vapor - *v_liquid);
+    const double pL = pr_pressure(m->params, 1.0 / *v_liquid, T), pV = pr_pressure(m->params, 1.0 / *v_vapor, T);
+    *p = pL + (pV - pL) * *x;
+    if (*p < 0.0 && (pL < 0.0 || pV < 0.0)) *p = pSpline;
+}
+
+void pr_saturation_refined(PrModel* m, double T, double* v_vapor, double* v_liquid, double* p) {
+    if (!SplineStateAtT(m, T, v_vapor, v_liquid, p)) return;
+    const double dRho = 1.0 / *v_liquid - 1.0 / *v_vapor;
+    if (dRho * dRho <= 1e-12) return;
+    const double pSpline = *p;
+    EqualAreaStep(m->params, T, v_liquid, v_vapor);
+    const double pL = pr_pressure(m->params, 1.0 / *v_liquid, T), pV = pr_pressure(m->params, 1.0 / *v_vapor, T);
+    *p = (pL + pV) / 2.0;
+    if (*p < 0.0 && (pL < 0.0 || pV < 0.0)) *p = pSpline;
+    if (*p > m->saturation->p_crit) *p = m->saturation->p_crit;
+}
+
+double pr_saturation_at_p(PrModel* m, double p, double* v_vapor, double* v_liquid, double* T_sat) {
+    PureSaturationCurves* c = m->saturation;
+    if (p >= c->p_crit) {
+        *T_sat = c->t_crit;
+        *v_vapor = 1.0 / c->rho_crit;
+        *v_liquid = -1.0;
+        return 0.0;
+    }
+    *T_sat = tpf_pure_sat_t(c, p);
+    *v_liquid = 1.0 / tpf_pure_sat_rho_liquid_p(c, p);
+    *v_vapor = 1.0 / tpf_pure_sat_rho_vapor_p(c, p);
+    return tpf_pure_sat_dpdt(c, *T_sat);
+}
+
+double pr_saturation_densities_at_p(PrModel* m, double p, double* rho_vapor, double* rho_liquid, double* T_sat) {
+    PureSaturationCurves* c = m->saturation;
+    if (p >= c->p_crit) {
+        *T_sat = c->t_crit;
+        *rho_vapor = c->rho_crit;
+        *rho_liquid = -1.0;
+        return 0.0;
+    }
+    *T_sat = tpf_pure_sat_t(c, p);
+    *rho_liquid = tpf_pure_sat_rho_liquid_p(c, p);
+    *rho_vapor = tpf_pure_sat_rho_vapor_p(c, p);
+    return tpf_pure_sat_dpdt(c, *T_sat);
+}
+
+void pr_saturation_volumes_at_p(PrModel* m, double p, double* v_vapor, double* v_liquid, double* T_sat) {
+    pr_saturation_at_p(m, p, v_vapor, v_liquid, T_sat);
+}
+
+double pr_pressure_vt(PrModel* m, double v, double T, double* p_sat) {
+    PureSaturationCurves* c = m->saturation;
+    if (T >= c->t_crit) {
+        *p_sat = c->p_crit;
+        return pr_pressure(m->params, 1.0 / v, T);
+    }
+    // The curve's pressure, refined on ln p until the curve's temperature of it is T.
+    double p = tpf_pure_sat_p(c, T);
+    for (int i = 0; i < 52; ++i) {
+        const double delta = (T - tpf_pure_sat_t(c, p)) / (tpf_pure_sat_dtdp(c, p) * p);
+        p *= 1.0 + delta;
+        if (std::fabs(delta) < 1e-14) break;
+    }
+    *p_sat = p;
+    double vV, vL, tSat;
+    pr_saturation_volumes_at_p(m, p, &vV, &vL, &tSat);
+    const double x = (v - vL) / (vV - vL);
+    return x > 1.0 || x < 0.0 ? pr_pressure(m->params, 1.0 / v, T) : p;
+}
+
+double pr_volume_pt(PrModel* m, double p, double T, int* iterations) {
+    PureSaturationCurves* c = m->saturation;
+    double vV, vL, tSat;
+    pr_saturation_volumes_at_p(m, p, &vV, &vL, &tSat);
+    double rho;
+    if (p < c->p_crit)
+        rho = T <= tSat ? 1.01 * tpf_pure_sat_rho_liquid_t(c, T) : 0.99 / vV;
+    else
+        rho = T < c->t_crit ? 1.01 * tpf_pure_sat_rho_liquid_t(c, T) : 0.99 * c->rho_crit;
+    return DensityNewton(m->params, p, T, rho, iterations);
+}
+
+double pr_volume_pt_tracked(PrModel* m, double p, double T, double guess, int* side, int* crossed) {
+    *crossed = 0;
+    double rho;
+    if (guess > 0.0) {
+        rho = 1.0 / guess;
+    } else {
+        double vV, vL, tSat;
+        pr_saturation_volumes_at_p(m, p, &vV, &vL, &tSat);
+        if (p >= m->saturation->p_crit) vV = -1.0;  // no saturation line to cross up there
+        const int newSide = T > tSat ? 1 : 0;
+        if (IsFirstCall() || *side == kUnknownSide) {
+            // The first side is taken silently: it was not reached by a crossing.
+            *side = newSide;
+        } else if (newSide != *side) {
+            if (GetDiscontinuityFlag() == 0) {
+                *side = newSide;
+                if (vV > 0.0) {
+                    VexFprintf(stderr, "\nWarning: saturation curve crossed ! ");
+                    *crossed = 1;
+                }
+            } else {
+                int changed = 1;
+                ReportDiscontinuity(&changed);
+            }
+        }
+        double rho1, rho2, rho3;
+        pr_cubic_roots(m, p, T, &rho1, &rho2, &rho3);
+        rho = T > tSat ? rho1 : rho3;
+    }
+    return DensityNewton(m->params, p, T, rho, nullptr);
+}
+
+double pr_temperature_pv(PrModel* m, double p, double rho, double T_guess, int use_guess, int* iterations) {
+    double vV, vL, tSat;
+    pr_saturation_volumes_at_p(m, p, &vV, &vL, &tSat);
+    *iterations = 0;
+    if (p < m->saturation->p_crit && vL < 1.0 / rho && 1.0 / rho < vV) return tSat;
+    return TemperatureNewton(m->params, p, rho, use_guess == 1 ? T_guess : tSat, 1e-10, iterations);
 }

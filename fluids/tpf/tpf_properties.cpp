@@ -13,6 +13,7 @@
 #include "fluids/tpf/tpf_system.h"
 #include "fluids/tpf/tpf_transport.h"
 #include "runtime/message_path.h"
+#include "tables/splines/grid_spline_eval.h"
 
 namespace {
 
@@ -185,10 +186,25 @@ double SplitHelmholtz(TpfFluid* f, double T, double rho, double* rho_vapor, doub
     return 0.0;
 }
 
+double SplitPr(TpfFluid* f, double T, double rho, double* rho_vapor, double* rho_liquid, double* p) {
+    double vv = 0.0, vl = 0.0, x = 0.0;
+    pr_saturation_split(f->pr_model, T, 1.0 / rho, &vv, &vl, p, &x);
+    *rho_vapor = 1.0 / vv;
+    *rho_liquid = 1.0 / vl;
+    return *rho_vapor;
+}
+
+double SplitMixture(TpfFluid* f, double T, double rho, double* rho_vapor, double* rho_liquid, double* p) {
+    tpf_sat_state_t_rho(f->mixture_model->saturation, T, rho, rho_vapor, rho_liquid, p);
+    return 0.0;
+}
+
 TpfSplitFunction TpfSplitSlot(int kind) {
     switch (kind) {
         case kTpfModelMbwr: return SplitMbwr;
         case kTpfModelHelmholtz: return SplitHelmholtz;
+        case kTpfModelPengRobinson: return SplitPr;
+        case kTpfModelMixture: return SplitMixture;
         default: return nullptr;
     }
 }
@@ -464,4 +480,240 @@ void tpf_limits_density_(double* p_max, double* rho_max, double* T_max, double* 
     *rho_max = 1.0 / (1.0 / (f->rho_max * f->molar_mass_g));
     *T_max = f->t_max;
     *T_min = f->t_min;
+}
+
+// ---- two-phase states ----
+
+namespace {
+
+SaturationCurves* MixtureCurves(TpfFluid* f) { return f->mixture_model->saturation; }
+
+// Saturated densities and temperature at p, with the two-phase slope dp/dT.
+double SaturationAtP(TpfFluid* f, double p, double* rho_vapor, double* rho_liquid, double* T) {
+    switch (f->model_kind) {
+        case kTpfModelMbwr: return tpf_mbwr_saturation_p_density(f->mbwr_model, p, rho_vapor, rho_liquid, T);
+        case kTpfModelPengRobinson: return pr_saturation_densities_at_p(f->pr_model, p, rho_vapor, rho_liquid, T);
+        case kTpfModelHelmholtz:
+            tpf_helm_saturation_p(f, p, rho_vapor, rho_liquid, T);
+            return tpf_helm_two_phase_dpdt(f, *rho_liquid, *T);
+        case kTpfModelMixture:
+            tpf_sat_state_p(MixtureCurves(f), p, rho_vapor, rho_liquid, T);
+            return tpf_mix_two_phase_dpdt(f, *rho_liquid, *T);
+        default:
+            *rho_vapor = *rho_liquid = *T = 0.0;
+            return 0.0;
+    }
+}
+
+// Saturated state at T and quality x (MBWR and Peng-Robinson: the curves at T).
+void SaturationAtTx(TpfFluid* f, double T, double x, double* rho_vapor, double* rho_liquid, double* p) {
+    double vv = 0.0, vl = 0.0;
+    switch (f->model_kind) {
+        case kTpfModelMbwr:
+            tpf_mbwr_saturation_t(f->mbwr_model, T, &vv, &vl, p);
+            *rho_vapor = 1.0 / vv;
+            *rho_liquid = 1.0 / vl;
+            return;
+        case kTpfModelPengRobinson:
+            pr_saturation_at_t(f->pr_model, T, 0.0, &vv, &vl, p);
+            *rho_vapor = 1.0 / vv;
+            *rho_liquid = 1.0 / vl;
+            return;
+        case kTpfModelHelmholtz: tpf_helm_saturation_x_t(f, T, x, rho_vapor, rho_liquid, p); return;
+        case kTpfModelMixture: tpf_sat_state_t_quality(MixtureCurves(f), T, x, rho_vapor, rho_liquid, p); return;
+        default: *rho_vapor = *rho_liquid = *p = 0.0; return;
+    }
+}
+
+// The refined saturated state at T (mixtures: the curves, p the mean of bubble and dew).
+void SaturationAtTRefined(TpfFluid* f, double T, double* rho_vapor, double* rho_liquid, double* p) {
+    double vv = 0.0, vl = 0.0;
+    switch (f->model_kind) {
+        case kTpfModelMbwr:
+            tpf_mbwr_saturation_t_refined(f->mbwr_model, T, &vv, &vl, p);
+            *rho_vapor = 1.0 / vv;
+            *rho_liquid = 1.0 / vl;
+            return;
+        case kTpfModelPengRobinson:
+            pr_saturation_refined(f->pr_model, T, &vv, &vl, p);
+            *rho_vapor = 1.0 / vv;
+            *rho_liquid = 1.0 / vl;
+            return;
+        case kTpfModelHelmholtz: tpf_helm_saturation_t_refined(f, T, rho_vapor, rho_liquid, p); return;
+        case kTpfModelMixture: tpf_sat_state_t(MixtureCurves(f), T, rho_vapor, rho_liquid, p); return;
+        default: *rho_vapor = *rho_liquid = *p = 0.0; return;
+    }
+}
+
+double IdealEnergy(TpfFluid* f, double T) {
+    return f->model_kind == kTpfModelMixture ? tpf_ideal_energy_mix(f, T) : tpf_ideal_energy(f, T);
+}
+
+}  // namespace
+
+double tpf_volume_pt_(double* p, double* T, int* side, int* crossed, int* idx) {
+    constexpr double kNoStart = -9999999.0;
+    return OnFluid(idx, [&](TpfFluid* f) {
+        switch (f->model_kind) {
+            case kTpfModelMbwr: return tpf_mbwr_volume_pt_side(f->mbwr_model, *p, *T, kNoStart, side, crossed);
+            case kTpfModelHelmholtz: return tpf_helm_volume_pt_side(f, *p, *T, kNoStart, side, crossed);
+            case kTpfModelPengRobinson: return pr_volume_pt_tracked(f->pr_model, *p, *T, kNoStart, side, crossed);
+            case kTpfModelMixture: return tpf_mix_volume_pt_side(f, *p, *T, kNoStart, side, crossed);
+            default: *crossed = 0; return 0.0;
+        }
+    });
+}
+
+double tpf_pressure_dome_(double* p_sat, double* v, double* T, int* idx) {
+    *p_sat = 0.0;
+    return OnFluid(idx, [&](TpfFluid* f) {
+        switch (f->model_kind) {
+            case kTpfModelMbwr: return tpf_mbwr_pressure_vt(f->mbwr_model, *v, *T, p_sat);
+            case kTpfModelHelmholtz: return tpf_helm_pressure_vt(f, 1.0 / *v, *T, p_sat);
+            case kTpfModelPengRobinson: return pr_pressure_vt(f->pr_model, *v, *T, p_sat);
+            case kTpfModelMixture: return tpf_mix_pressure_two_phase(f, *T, 1.0 / *v, p_sat);
+            default: return 0.0;
+        }
+    });
+}
+
+double tpf_surface_tension(TpfFluid* f, double T) {
+    if (f->model_kind == kTpfModelMixture) {
+        int handle = f->mixture_model->surface_tension_spline;
+        if (handle < 0) return Missing(f, kMissingSurface, "surface tension");
+        double value = 0.0;
+        spleval(&handle, &T, &value);
+        return value;
+    }
+    if (f->surface_tension_data == nullptr) return Missing(f, kMissingSurface, "surface tension");
+    return tpf_surface_tension_at(f->surface_tension_data, T);
+}
+
+void tpf_two_phase_split_p(TpfFluid* f, double* p, double* rho, double* rho_vapor, double* rho_liquid, double* T,
+                           double* x) {
+    switch (f->model_kind) {
+        case kTpfModelMbwr: tpf_mbwr_saturation_p_density(f->mbwr_model, *p, rho_vapor, rho_liquid, T); break;
+        case kTpfModelPengRobinson: pr_saturation_densities_at_p(f->pr_model, *p, rho_vapor, rho_liquid, T); break;
+        case kTpfModelHelmholtz: tpf_helm_saturation_p_rho(f, *p, *rho, rho_vapor, rho_liquid, T); break;
+        case kTpfModelMixture: tpf_sat_state_p_rho(MixtureCurves(f), *p, *rho, rho_vapor, rho_liquid, T); break;
+        default: *rho_vapor = *rho_liquid = *T = *x = 0.0; return;
+    }
+    *x = *rho_vapor * (*rho_liquid - *rho) / (*rho * (*rho_liquid - *rho_vapor));
+}
+
+void tpf_saturation_ph(TpfFluid* f, double* p, double* h, double* rho_vapor, double* rho_liquid, double* T) {
+    switch (f->model_kind) {
+        case kTpfModelMbwr:
+        case kTpfModelPengRobinson: SaturationAtP(f, *p, rho_vapor, rho_liquid, T); return;
+        case kTpfModelHelmholtz: tpf_helm_saturation_p_h(f, *p, *h - f->energy_offset, rho_vapor, rho_liquid, T); return;
+        case kTpfModelMixture: tpf_mix_split_ph(f, *p, *h - f->energy_offset, rho_vapor, rho_liquid, T); return;
+        default: *rho_vapor = *rho_liquid = *T = 0.0; return;
+    }
+}
+
+double tpf_saturation_p_densities_(double* p, double* rho_vapor, double* rho_liquid, double* T_sat, int* idx) {
+    *rho_vapor = *rho_liquid = *T_sat = 0.0;
+    return OnFluid(idx, [&](TpfFluid* f) { return SaturationAtP(f, *p, rho_vapor, rho_liquid, T_sat); });
+}
+
+double tpf_saturation_p_volumes_(double* p, double* v_vapor, double* v_liquid, double* T_sat, int* idx) {
+    double rv = 0.0, rl = 0.0;
+    const double slope = tpf_saturation_p_densities_(p, &rv, &rl, T_sat, idx);
+    *v_vapor = rv != 0.0 ? 1.0 / rv : 0.0;
+    *v_liquid = rl != 0.0 ? 1.0 / rl : 0.0;
+    return slope;
+}
+
+void tpf_saturation_tx_(double* T, double* x, double* rho_vapor, double* rho_liquid, double* p, int* idx) {
+    *rho_vapor = *rho_liquid = *p = 0.0;
+    if (TpfFluid* f = tpf_checked_fluid(*idx)) SaturationAtTx(f, *T, *x, rho_vapor, rho_liquid, p);
+}
+
+void tpf_saturation_t_densities_(double* T, double* rho_vapor, double* rho_liquid, double* p, int* idx) {
+    *rho_vapor = *rho_liquid = *p = 0.0;
+    if (TpfFluid* f = tpf_checked_fluid(*idx)) SaturationAtTRefined(f, *T, rho_vapor, rho_liquid, p);
+}
+
+void tpf_saturation_t_volumes_(double* T, double* v_vapor, double* v_liquid, double* p, int* idx) {
+    double rv = 0.0, rl = 0.0;
+    tpf_saturation_t_densities_(T, &rv, &rl, p, idx);
+    *v_vapor = rv != 0.0 ? 1.0 / rv : 0.0;
+    *v_liquid = rl != 0.0 ? 1.0 / rl : 0.0;
+}
+
+double tpf_saturated_energies_(double* T, double* rho_vapor, double* rho_liquid, double* u_vapor, double* u_liquid,
+                               int* idx) {
+    *u_vapor = *u_liquid = 0.0;
+    TpfFluid* f = tpf_checked_fluid(*idx);
+    if (f == nullptr) return 0.0;
+    if (!KnownKind(f)) return *u_vapor = *u_liquid = f->energy_offset;
+    const double u0 = IdealEnergy(f, *T);
+    *u_vapor = u0 + ResidualEnergy(f, *rho_vapor, *T) + f->energy_offset;
+    *u_liquid = u0 + ResidualEnergy(f, *rho_liquid, *T) + f->energy_offset;
+    return *u_liquid;
+}
+
+double tpf_saturated_enthalpies_(double* T, double* x, double* h_vapor, double* h_liquid, int* idx) {
+    *h_vapor = *h_liquid = 0.0;
+    TpfFluid* f = tpf_checked_fluid(*idx);
+    if (f == nullptr) return 0.0;
+    double rv = 0.0, rl = 0.0, p = 0.0, uv = 0.0, ul = 0.0;
+    SaturationAtTx(f, *T, *x, &rv, &rl, &p);
+    tpf_saturated_energies_(T, &rv, &rl, &uv, &ul, idx);
+    *h_vapor = p / rv + uv;
+    *h_liquid = p / rl + ul;
+    return *h_liquid;
+}
+
+double tpf_density_px_(double* p, double* x, double* rho, double* T, int* flag, int* idx) {
+    *rho = *T = 0.0;
+    *flag = 0;
+    if (tpf_checked_fluid(*idx) == nullptr) return 0.0;
+    double vv = 0.0, vl = 0.0;
+    tpf_saturation_p_volumes_(p, &vv, &vl, T, idx);
+    const double v = vl + *x * (vv - vl);
+    *rho = 1.0 / v;
+    return v;
+}
+
+double tpf_enthalpy_tx_(double* T, double* x, double*, int* idx) {
+    return OnFluid(idx, [&](TpfFluid* f) {
+        if (!KnownKind(f)) return f->energy_offset;
+        double rv = 0.0, rl = 0.0, p = 0.0;
+        SaturationAtTx(f, *T, *x, &rv, &rl, &p);
+        const double urV = ResidualEnergy(f, rv, *T), urL = ResidualEnergy(f, rl, *T);
+        return p * (1.0 / rl + *x * (1.0 / rv - 1.0 / rl)) + urL + *x * (urV - urL) + IdealEnergy(f, *T) +
+               f->energy_offset;
+    });
+}
+
+double tpf_temperature_prho_(double* p, double* rho, double* T0, int* startMode, int* flag, int* idx) {
+    *flag = 0;
+    return OnFluid(idx, [&](TpfFluid* f) {
+        int steps = 0;
+        const int useStart = *startMode == 1 ? 1 : 0;
+        switch (f->model_kind) {
+            case kTpfModelMbwr: return tpf_mbwr_temperature_pv(f->mbwr_model, *p, *rho, *T0, useStart, &steps);
+            case kTpfModelHelmholtz: return tpf_helm_temperature_pv(f, *p, *rho, *T0, useStart, &steps);
+            case kTpfModelPengRobinson: return pr_temperature_pv(f->pr_model, *p, *rho, *T0, useStart, &steps);
+            case kTpfModelMixture: return tpf_mix_temperature_pv(f, *p, *rho, *T0, useStart, &steps);
+            default: return 0.0;
+        }
+    });
+}
+
+double tpf_volume_pt_plain_(double* p, double* T, int* out, int* idx) {
+    return OnFluid(idx, [&](TpfFluid* f) {
+        switch (f->model_kind) {
+            case kTpfModelMbwr: return tpf_mbwr_volume_pt(f->mbwr_model, *p, *T, out);
+            case kTpfModelPengRobinson: return pr_volume_pt(f->pr_model, *p, *T, out);
+            case kTpfModelHelmholtz:
+            case kTpfModelMixture: return tpf_density_pt(f, *p, *T, out);
+            default: return 0.0;
+        }
+    });
+}
+
+double tpf_surface_tension_(double*, double* T, int* idx) {
+    return OnFluid(idx, [&](TpfFluid* f) { return tpf_surface_tension(f, *T); });
 }

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "runtime/message_path.h"
+#include "solvers/nonlinear_solvers.h"
+#include "tables/splines/grid_spline.h"
+#include "tables/splines/grid_spline_eval.h"
 #include "runtime/vex_alloc.h"
 
 // ---- records ----
@@ -169,3 +172,163 @@ void tpf_divided_difference_interpolate(int n, double* x, double* y, double x0, 
     }
     *value = sum;
 }
+
+// ---- one-axis splines ----
+
+namespace {
+
+double Floor(double v) { return v <= 1e-12 ? 1e-12 : v; }  // a NaN passes
+
+double Value(int handle, double x) {
+    double out = 0.0;
+    spleval(&handle, &x, &out);
+    return out;
+}
+
+double Slope(int handle, double x) {
+    double out = 0.0;
+    int direction = 1;
+    splevald(&handle, &direction, &x, &out);
+    return out;
+}
+
+}  // namespace
+
+int tpf_spline_1d(int n, double* x, double* y, const char* label) {
+    int method = 2, ndim = 1, lock = 0;
+    int kinds[2] = {1, 1}, modes[2] = {1, 1};
+    double ends[2] = {0.0, 0.0};
+    double* axes[1] = {x};
+    const int handle = vexsplinitnd(&method, &ndim, &n, axes, y, kinds, ends, modes, &lock);
+    if (handle < 0) VexFprintf(stderr, "\nError when building '%s' cubic spline!\n", label);
+    return handle;
+}
+
+int tpf_sat_build_t_curves(SaturationCurves* r, int n, double* T, double* p_bubble, double* p_dew, double* rho_liquid,
+                           double* rho_vapor) {
+    r->spl_p_bubble_of_t = tpf_spline_1d(n, T, p_bubble, "(liquid) pSatA=f(tSatK)");
+    r->spl_p_dew_of_t = tpf_spline_1d(n, T, p_dew, "(vapor) pSatA=f(tSatK)");
+    r->spl_rho_liquid_of_t = tpf_spline_1d(n, T, rho_liquid, "(liquid) rhoSat=f(tSatK)");
+    r->spl_rho_vapor_of_t = tpf_spline_1d(n, T, rho_vapor, "(vapor) rhoSat=f(tSatK)");
+    return r->spl_p_bubble_of_t < 0 || r->spl_p_dew_of_t < 0 || r->spl_rho_liquid_of_t < 0 ||
+                   r->spl_rho_vapor_of_t < 0
+               ? 2
+               : 0;
+}
+
+int tpf_sat_build_p_curves(SaturationCurves* r, int n, double* p, double* T_bubble, double* T_dew, double* rho_liquid,
+                           double* rho_vapor) {
+    r->spl_t_bubble_of_p = tpf_spline_1d(n, p, T_bubble, "(liquid) tSatK=f(pSatA)");
+    r->spl_t_dew_of_p = tpf_spline_1d(n, p, T_dew, "(vapor) tSatK=f(pSatA)");
+    r->spl_rho_liquid_of_p = tpf_spline_1d(n, p, rho_liquid, "(liquid) rhoSat=f(pSatA)");
+    r->spl_rho_vapor_of_p = tpf_spline_1d(n, p, rho_vapor, "(vapor) rhoSat=f(pSatA)");
+    return r->spl_t_bubble_of_p < 0 || r->spl_t_dew_of_p < 0 || r->spl_rho_liquid_of_p < 0 ||
+                   r->spl_rho_vapor_of_p < 0
+               ? 2
+               : 0;
+}
+
+// ---- evaluators of a saturation line ----
+
+double tpf_pure_sat_p(PureSaturationCurves* r, double T) {
+    return T >= r->t_crit ? r->p_crit : Floor(Value(r->spl_p_of_t, T));
+}
+double tpf_pure_sat_dpdt(PureSaturationCurves* r, double T) {
+    return Slope(r->spl_p_of_t, T >= r->t_crit ? r->t_crit : T);
+}
+double tpf_pure_sat_rho_liquid_t(PureSaturationCurves* r, double T) {
+    return T >= r->t_crit ? r->rho_crit : Floor(Value(r->spl_rho_liquid_of_t, T));
+}
+double tpf_pure_sat_rho_vapor_t(PureSaturationCurves* r, double T) {
+    return T >= r->t_crit ? r->rho_crit : Floor(Value(r->spl_rho_vapor_of_t, T));
+}
+double tpf_pure_sat_t(PureSaturationCurves* r, double p) {
+    return p >= r->p_crit ? r->t_crit : Floor(Value(r->spl_t_of_p, p));
+}
+double tpf_pure_sat_dtdp(PureSaturationCurves* r, double p) {
+    return Slope(r->spl_t_of_p, p >= r->p_crit ? r->p_crit : p);
+}
+double tpf_pure_sat_rho_liquid_p(PureSaturationCurves* r, double p) {
+    return p >= r->p_crit ? r->rho_crit : Floor(Value(r->spl_rho_liquid_of_p, p));
+}
+double tpf_pure_sat_rho_vapor_p(PureSaturationCurves* r, double p) {
+    return p >= r->p_crit ? r->rho_crit : Floor(Value(r->spl_rho_vapor_of_p, p));
+}
+
+// ---- evaluators of bubble and dew curves ----
+
+namespace {
+
+double ClampT(const SaturationCurves* r, double T) { return T > r->t_max_t ? r->t_max_t : T; }
+double ClampP(const SaturationCurves* r, double p) { return p > r->p_max_p ? r->p_max_p : p; }
+
+}  // namespace
+
+double tpf_sat_p_bubble(SaturationCurves* r, double T) { return Floor(Value(r->spl_p_bubble_of_t, ClampT(r, T))); }
+double tpf_sat_p_dew(SaturationCurves* r, double T) { return Floor(Value(r->spl_p_dew_of_t, ClampT(r, T))); }
+double tpf_sat_dp_dew_dt(SaturationCurves* r, double T) { return Slope(r->spl_p_dew_of_t, ClampT(r, T)); }
+double tpf_sat_rho_liquid_t(SaturationCurves* r, double T) { return Floor(Value(r->spl_rho_liquid_of_t, ClampT(r, T))); }
+double tpf_sat_rho_vapor_t(SaturationCurves* r, double T) { return Floor(Value(r->spl_rho_vapor_of_t, ClampT(r, T))); }
+double tpf_sat_drho_liquid_dt(SaturationCurves* r, double T) { return Slope(r->spl_rho_liquid_of_t, ClampT(r, T)); }
+double tpf_sat_drho_vapor_dt(SaturationCurves* r, double T) { return Slope(r->spl_rho_vapor_of_t, ClampT(r, T)); }
+double tpf_sat_t_bubble(SaturationCurves* r, double p) { return Floor(Value(r->spl_t_bubble_of_p, ClampP(r, p))); }
+double tpf_sat_t_dew(SaturationCurves* r, double p) { return Floor(Value(r->spl_t_dew_of_p, ClampP(r, p))); }
+double tpf_sat_rho_liquid_p(SaturationCurves* r, double p) { return Floor(Value(r->spl_rho_liquid_of_p, ClampP(r, p))); }
+double tpf_sat_rho_vapor_p(SaturationCurves* r, double p) { return Floor(Value(r->spl_rho_vapor_of_p, ClampP(r, p))); }
+double tpf_sat_dt_bubble_dp(SaturationCurves* r, double p) { return Slope(r->spl_t_bubble_of_p, ClampP(r, p)); }
+double tpf_sat_p_dew_unclamped(SaturationCurves* r, double T) { return Floor(Value(r->spl_p_dew_of_t, T)); }
+double tpf_sat_drho_vapor_dt_unclamped(SaturationCurves* r, double T) { return Slope(r->spl_rho_vapor_of_t, T); }
+
+// ---- two-phase states without the pressure rule ----
+
+void tpf_sat_state_t(SaturationCurves* r, double T, double* rho_vapor, double* rho_liquid, double* p) {
+    if (T > r->t_max_t) {
+        *p = r->p_max_t;
+        *rho_vapor = r->rho_max_t;
+        *rho_liquid = -1.0;
+        return;
+    }
+    *rho_vapor = Floor(Value(r->spl_rho_vapor_of_t, T));
+    *rho_liquid = Floor(Value(r->spl_rho_liquid_of_t, T));
+    *p = (Floor(Value(r->spl_p_dew_of_t, T)) + Floor(Value(r->spl_p_bubble_of_t, T))) / 2.0;
+}
+
+void tpf_sat_state_p(SaturationCurves* r, double p, double* rho_vapor, double* rho_liquid, double* T) {
+    if (p >= r->p_max_p) {
+        *T = r->t_max_p;
+        *rho_vapor = r->rho_max_p;
+        *rho_liquid = -1.0;
+        return;
+    }
+    *T = (Floor(Value(r->spl_t_bubble_of_p, p)) + Floor(Value(r->spl_t_dew_of_p, p))) / 2.0;
+    *rho_vapor = Floor(Value(r->spl_rho_vapor_of_t, *T));
+    *rho_liquid = Floor(Value(r->spl_rho_liquid_of_t, *T));
+}
+
+// ---- zeros of a one-axis spline ----
+
+namespace {
+
+void SplineSlopeResidual(double* x, int*, void* handle, double* f, int* status) {
+    f[0] = Slope(*static_cast<int*>(handle), x[0]);
+    *status = 1;
+}
+
+void SplineValueResidual(double* x, int*, void* handle, double* f, int* status) {
+    f[0] = Value(*static_cast<int*>(handle), x[0]);
+    *status = 1;
+}
+
+int SplineZero(int* handle, double* x, SystemFunction residual) {
+    double trial = *x, ftol = 1e-6, xtol = 1e-7;
+    int n = 1, maxit = 400, converged = 0, verbose = 0;
+    ndnr(&trial, &n, residual, nullptr, handle, &ftol, &xtol, &maxit, &converged, nullptr, &verbose);
+    if (converged != 1) return 1;
+    *x = trial;
+    return 0;
+}
+
+}  // namespace
+
+int tpf_spline_find_extremum(int* handle, double* x) { return SplineZero(handle, x, SplineSlopeResidual); }
+int tpf_spline_find_root(int* handle, double* x) { return SplineZero(handle, x, SplineValueResidual); }

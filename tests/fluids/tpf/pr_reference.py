@@ -3,8 +3,10 @@
 
     critical                     one line per set: critical SET T p rho
                                  (the exact critical point of the cubic with 0.45724 and 0.0778)
-    saturation SET T1 T2 ...     one line per temperature: saturation SET T p rho_vapour rho_liquid
-                                 (equal pressure and equal Gibbs energy of the outer roots)
+    saturation SET T1 P1 ...     one line per temperature: saturation SET T p rho_vapour rho_liquid
+                                 rho_vapour(P) rho_liquid(P): the pressure of equal Gibbs energy of
+                                 the outer roots (bracketed about the estimate P), the outer roots
+                                 there and the outer roots at P
 
 Units: K, Pa, kg/m3. Exits with status 3 when scipy is not installed.
 """
@@ -92,35 +94,40 @@ def critical():
         print("critical %d %.17g %.17g %.17g" % (s, T, p, 1.0 / (vt - m.c)))
 
 
-def saturation(s, temps):
+def saturation(s, pairs):
+    """For each (T, p0): the saturation pressure at T, bracketed about the estimate p0."""
     m = Model(s)
-    for T in temps:
+    for T, p0 in pairs:
         def f(p):
             rv, rl = m.roots(p, T)
             return m.gibbs_residual(rv, T) - m.gibbs_residual(rl, T)
-        # bracket: between the pressures where the cubic has three roots
-        lo, hi = None, None
-        import numpy
-        for p in numpy.geomspace(1e-12 * m.pc, m.pc, 4000):
+
+        def usable(p):
             try:
-                v = f(p)
+                rv, rl = m.roots(p, T)
+                return rl > rv * (1 + 1e-12)
             except (ValueError, IndexError):
-                continue
-            if v > 0:
-                lo = p
-            elif lo is not None:
-                hi = p
+                return False
+        width = 1e-3
+        while True:
+            lo, hi = p0 * (1 - width), p0 * (1 + width)
+            if usable(lo) and usable(hi) and f(lo) * f(hi) < 0:
                 break
+            width /= 4
+            if width < 1e-15:
+                raise SystemExit("no bracket at T = %r" % T)
         p = brentq(f, lo, hi, xtol=1e-300, rtol=8.9e-16, maxiter=500)
         rv, rl = m.roots(p, T)
-        print("saturation %d %.17g %.17g %.17g %.17g" % (s, T, p, rv, rl))
+        rv0, rl0 = m.roots(p0, T)
+        print("saturation %d %.17g %.17g %.17g %.17g %.17g %.17g" % (s, T, p, rv, rl, rv0, rl0))
 
 
 def main(argv):
     if argv[0] == "critical":
         critical()
     elif argv[0] == "saturation":
-        saturation(int(argv[1]), [float(t) for t in argv[2:]])
+        values = [float(t) for t in argv[2:]]
+        saturation(int(argv[1]), list(zip(values[0::2], values[1::2])))
     else:
         sys.exit(2)
 
