@@ -1,0 +1,661 @@
+#!/usr/bin/python3
+"""Writes the built-in tables of the two-phase fluid library from the published-data pack.
+
+    /usr/bin/python3 scripts/tpf_tables.py            writes the tables into fluids/tpf/
+    /usr/bin/python3 scripts/tpf_tables.py --check    regenerates them in memory and prints the
+                                                      difference to the committed files
+    --pack DIR                                        the pack (default: $VEX_TPF_DATA, else the
+                                                      first shared/data/tpf above the tree)
+
+Exit status: 0 written or no difference, 1 a difference, 3 the pack is not there.
+
+The pack (fluids/*.json, mbwr/*.json) holds published coefficients with their primary
+citations; this script is the only reader. It writes
+
+    fluids/tpf/tpf_database_table.cpp   TpfFluidDatabase[59][11][19]
+    fluids/tpf/tpf_ideal_gas_table.cpp  IdealGasTable[81][42]
+
+Where every fluid's equations go is decided once, in the assignment tables below (DATABASE,
+HELMHOLTZ_ROWS, MBWR_ROWS, IDEAL_ROWS): the database entry of a fluid names, for each model
+code, the row of the Helmholtz, MBWR or Peng-Robinson table and the ideal-gas row, and the
+writers of those tables fill the rows from the same assignment. Rows without data hold
+UNFILLED as their first value; the library refuses a model whose rows are unfilled.
+"""
+import argparse
+import difflib
+import json
+import math
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TOP = os.path.dirname(HERE)
+OUT_DIR = os.path.join(TOP, "fluids", "tpf")
+DATABASE_FILE = "tpf_database_table.cpp"
+IDEAL_FILE = "tpf_ideal_gas_table.cpp"
+
+UNFILLED = -123456789.0
+
+NAMES = ["PH2", "H2", "N2", "O2", "CO2", "H2O", "H2O2", "NH3", "R22", "R32", "R123", "R125", "R134A",
+         "R13B1", "R143A", "R152A", "R236EA", "R236FA", "R245FA", "R1233ZD", "R1234YF", "R1234ZE",
+         "NOVEC649", "R404A", "R407C", "R410A", "R507A", "C2H4", "CH4", "C3H8", "C4H10", "C5H10",
+         "C7H16", "C8H18", "C12H26", "C2H6O", "HE", "KR", "XE", "AIR", "OH2", "C4H10", "CH4O",
+         "R1336MZZ", "NOVEC7000", "R227EA", "R601A", "C2H6", "R601"]
+
+# ---------------------------------------------------------------------------------------------
+# Assignment
+# ---------------------------------------------------------------------------------------------
+
+# Rows of the 32-term MBWR table, by database code (the table's own order).
+MBWR_ROWS = {0: 0, 1: 1, 36: 2, 12: 3, 4: 4, 3: 5, 28: 6, 2: 7, 10: 8, 15: 9, 17: 10, 29: 11, 30: 12, 38: 13}
+
+# Peng-Robinson parameter sets (the library's own table), by database code.
+PR_SETS = {13: 0, 1: 1, 36: 2, 12: 3, 3: 4, 5: 5, 2: 6, 35: 7, 9: 8, 11: 9, 33: 10, 34: 11, 6: 12}
+
+# Rows of the Helmholtz parameter table: (database code, source). A source is an equation id
+# of the pack, ("mbwr", code) for the 50-term rewrite of the fluid's MBWR set, or None for a
+# row without data. Groups that share exponents: the 50-term rewrites {0, 1, 2, 5, 7, 8, 9, 13,
+# 18, 21, 22, 25, 26, 35}, the 12-term polar short form {4, 6, 23, 37}, the 12-term nonpolar
+# short form {15, 27, 45} and row 56. The table itself is written with the Helmholtz model.
+HELMHOLTZ_ROWS = {
+    0: (0, ("mbwr", 0)), 1: (1, ("mbwr", 1)), 2: (36, ("mbwr", 36)), 3: (12, "R134A-cp0"),
+    4: (12, "R134A-pq-SW2003"), 5: (12, ("mbwr", 12)), 6: (4, "CO2-pq-SW2003"), 7: (4, ("mbwr", 4)),
+    8: (3, ("mbwr", 3)), 9: (28, ("mbwr", 28)), 10: (4, "CO2-GERG2008"), 11: (5, "H2O-GERG2008"),
+    12: (2, "N2-GERG2008"), 13: (2, ("mbwr", 2)), 14: (35, "C2H6O-cp0"), 15: (37, "KR-cp0"),
+    16: (1, "H2-cp0"), 17: (7, "NH3-cp1"), 18: (10, ("mbwr", 10)), 19: (8, "R22-cp0"),
+    20: (9, "R32-cp0"), 21: (15, ("mbwr", 15)), 22: (17, ("mbwr", 17)), 23: (7, "NH3-pq-SW2003"),
+    24: (14, "R143A-cp0"), 25: (29, ("mbwr", 29)), 26: (30, ("mbwr", 30)), 27: (32, "C7H16-cp0"),
+    28: (18, "R245FA-cp0"), 29: (19, "R1233ZD-cp0"), 30: (20, "R1234YF-cp0"), 31: (23, "R404A-cp0"),
+    32: (21, "R1234ZE-cp0"), 33: (22, "NOVEC649-cp0"), 34: (24, "R407C-cp0"), 35: (38, ("mbwr", 38)),
+    36: (25, "R410A-cp0"), 37: (6, None), 38: (26, "R507A-cp0"), 39: (27, "C2H4-cp0"),
+    40: (11, "R125-cp0"), 41: (31, "C5H10-cp0"), 42: (33, "C8H18-cp0"), 43: (16, "R236EA-cp0"),
+    44: (2, "N2-cp0"), 45: (46, "R601A-cp0"), 46: (39, "AIR-cp0"), 47: (34, "C12H26-cp0"),
+    48: (0, "PH2-cp0"), 49: (40, "OH2-cp0"), 50: (29, "C3H8-cp0"), 51: (41, "C4H10-cp0"),
+    52: (42, "CH4O-cp1"), 53: (43, "R1336MZZ-cp0"), 54: (44, "NOVEC7000-pq-eq"), 55: (45, "R227EA-cp0"),
+    56: (38, "XE-cp0"), 57: (47, "C2H6-cp0"), 58: (48, "R601-cp0"),
+}
+
+# Rows of the ideal-gas table: (database code, equation id, form). Forms: "T1" kind 1 with
+# T_red = 1 (every temperature in K), "Tred" kind 1 keeping the reducing temperature of the
+# equation's tau powers, "gerg" kind 2 (the GERG-2008 ideal part), "spare" a negative row,
+# None a row without data. The MBWR and 35794 rows of a fluid use its reference equation's
+# ideal part; a Peng-Robinson set uses its own row, except R134A and HE, whose sets share
+# the rows of their Helmholtz and MBWR models.
+IDEAL_ROWS = {
+    0: (0, "PH2-cp0", "T1"), 1: (1, "H2-cp0", "T1"), 2: (36, "HE-cp0", "T1"), 3: (12, "R134A-cp0", "T1"),
+    4: (12, "R134A-cp0", "Tred"), 5: (4, "CO2-cp0", "T1"), 6: (3, "O2-cp0", "T1"), 7: (10, "R123-cp0", "T1"),
+    8: (28, "CH4-cp0", "T1"), 9: (7, "NH3-cp1", "Tred"), 10: (5, "H2O-cp0", "T1"), 11: (2, "N2-cp0", "T1"),
+    12: (15, "R152A-cp0", "T1"), 13: (17, "R236FA-cp0", "T1"), 14: (29, "C3H8-cp0", "T1"),
+    15: (30, "C4H10-cp0", "T1"), 16: (38, "XE-cp0", "T1"), 17: (1, "H2-cp0", "T1"), 18: (13, None, None),
+    19: (3, "O2-cp0", "T1"), 20: (9, "R32-cp0", "T1"), 21: (16, "R236EA-cp0", "T1"), 22: (11, "R125-cp0", "T1"),
+    23: (33, "C8H18-cp0", "T1"), 24: (34, "C12H26-cp0", "T1"), 25: (35, "C2H6O-cp0", "T1"),
+    26: (8, "R22-cp0", "T1"), 27: (32, "C7H16-cp0", "T1"), 28: (9, "R32-cp0", "T1"), 29: (11, "R125-cp0", "T1"),
+    30: (14, "R143A-cp0", "T1"), 31: (23, "R404A-cp0", "T1"), 32: (18, "R245FA-cp0", "T1"),
+    33: (19, "R1233ZD-cp0", "T1"), 34: (20, "R1234YF-cp0", "T1"), 35: (21, "R1234ZE-cp0", "T1"),
+    36: (22, "NOVEC649-cp0", "T1"), 37: (6, None, None), 38: (24, "R407C-cp0", "T1"),
+    39: (25, "R410A-cp0", "T1"), 40: (26, "R507A-cp0", "T1"), 41: (None, None, "spare"),
+    42: (None, None, "spare"), 43: (None, None, "spare"), 44: (None, None, "spare"),
+    45: (27, "C2H4-cp0", "T1"), 46: (31, "C5H10-cp0", "T1"), 47: (33, "C8H18-cp0", "T1"),
+    48: (34, "C12H26-cp0", "T1"), 49: (2, "N2-cp0", "T1"), 50: (35, "C2H6O-cp0", "T1"), 51: (37, "KR-cp0", "T1"),
+    52: (16, "R236EA-cp0", "T1"), 53: (2, "N2-cp0", "T1"), 54: (41, "C4H10-cp0", "T1"), 55: (39, "AIR-cp0", "T1"),
+    56: (42, "CH4O-cp1", "T1"), 57: (0, "PH2-cp0", "T1"), 58: (40, "OH2-cp0", "T1"),
+    59: (43, "R1336MZZ-cp0", "T1"), 60: (44, "NOVEC7000-pq-eq", "T1"), 61: (45, "R227EA-cp0", "T1"),
+    62: (4, "CO2-GERG2008", "gerg"), 63: (2, "N2-GERG2008", "gerg"), 64: (5, "H2O-GERG2008", "gerg"),
+    65: (None, None, "spare"), 66: (None, None, "spare"), 67: (None, None, "spare"), 68: (None, None, "spare"),
+    69: (46, "R601A-cp0", "T1"), 70: (47, "C2H6-cp0", "T1"), 71: (48, "R601-cp0", "T1"),
+    72: (None, None, None), 73: (None, None, None),
+}
+IDEAL_TABLE_ROWS = 81
+
+# Database entries. A model row is (code, set, ideal row) for codes 1 and 5 and (code, set,
+# ideal row, mapping, ECS row) for the Helmholtz codes. "told": the whole entry is the one the
+# library documents (its triple point and transport words stay as documented).
+# Elsewhere: code 3 is the pack's reference equation where it fits the row layout, else its
+# first fitting alternative; MBWR fluids have codes 1 and 35794 (code 3 only where the
+# Helmholtz table has a row for their own equation); Peng-Robinson fluids code 5; the blends
+# and air the pseudo-pure code 21768. The transport and surface words of the other entries
+# are written by the transport tables' owner.
+# The Helmholtz table has 59 rows. The 14 MBWR rewrites, the documented rows and one row per
+# other fluid leave five: CO2's GERG-2008 equation (for its GERG-form ideal row 62), the own
+# equations of H2 and C3H8, XE's in the fourth row of the nonpolar short form, and NH3's polar
+# short form in row 23 of that group. So O2, R152A, R236FA and isobutane have codes 1 and
+# 35794 only, as CH4, R123 and HE are documented to.
+BLEND_VISCOSITY = (6, -11223344)
+DATABASE = {
+    0: dict(told=True, default=3, triple=(13.8, 7.042, 38.21),
+            models=[(1, 0, 0), (3, 48, 57, 2, -1), (35794, 0, 0, 2, -1)],
+            visc=(2, 2), cond=(1, 23, 1, 0), surf=(1, 3)),
+    1: dict(default=3, models=[(1, 1, 1), (3, 16, 1, 2, -1), (5, 1, 17), (35794, 1, 1, 2, -1)]),
+    2: dict(told=True, default=3, triple=(63.151, 12.5198, 30.957),
+            models=[(1, 7, 11), (3, 12, 63, 2, -1), (19634, 44, 53, 2, -1), (5, 6, 49), (35794, 13, 11, 2, -1)],
+            visc=(1, 6), cond=(1, 5, 1, 2), surf=(1, 5)),
+    3: dict(default=35794, models=[(1, 5, 6), (5, 4, 19), (35794, 8, 6, 2, -1)]),
+    4: dict(default=3, models=[(1, 4, 5), (3, 10, 62, 2, -1), (19634, 6, 5, 2, -1), (35794, 7, 5, 2, -1)]),
+    5: dict(told=True, default=3, triple=(273.16, 0.61166, 55.497), models=[(3, 11, 64, 2, -1), (5, 5, 10)],
+            visc=(4, 45), cond=(3, 0, 1, 5), surf=(2, 3)),
+    6: dict(told=True, default=3, triple=(272.740328, 0.04147001453, 60), models=[(3, 37, 37, 2, -1), (5, 12, 37)],
+            visc=(5, 11), cond=(4, 11, 2, 5), surf=(1, 4)),
+    7: dict(default=3, models=[(3, 17, 9, 2, -1), (19634, 23, 9, 2, -1)]),
+    8: dict(default=3, models=[(3, 19, 26, 2, -1)]),
+    9: dict(default=3, models=[(3, 20, 28, 2, -1), (5, 8, 20)]),
+    10: dict(default=35794, models=[(1, 8, 7), (35794, 18, 7, 2, -1)]),
+    11: dict(default=3, models=[(3, 40, 29, 2, -1), (5, 9, 22)]),
+    12: dict(told=True, default=3, triple=(169.85, 0.3896, 15.5942),
+             models=[(1, 3, 3), (3, 3, 4, 2, -1), (19634, 4, 4, 2, -1), (5, 3, 4), (35794, 5, 3, 2, -1)],
+             visc=(1, 1), cond=(1, 0, 1, 9), surf=(1, 0)),
+    13: dict(told=True, default=5, triple=(105.15, 0.5, 15), models=[(5, 0, 18)],
+             visc=(5, 2), cond=(4, 2, 1, 10), surf=(1, 16)),
+    14: dict(default=3, models=[(3, 24, 30, 2, -1)]),
+    15: dict(default=35794, models=[(1, 9, 12), (35794, 21, 12, 2, -1)]),
+    16: dict(told=True, default=3, triple=(170, 0.02, 11.7), models=[(77777, 3, 21, 4, 0), (3, 43, 52, 2, -1)],
+             visc=(5, 5), cond=(4, 5, 1, 13), surf=(2, 4)),
+    17: dict(default=35794, models=[(1, 10, 13), (35794, 22, 13, 2, -1)]),
+    18: dict(default=3, models=[(3, 28, 32, 2, -1)]),
+    19: dict(default=3, models=[(3, 29, 33, 2, -1)]),
+    20: dict(default=3, models=[(3, 30, 34, 2, -1)]),
+    21: dict(default=3, models=[(3, 32, 35, 2, -1)]),
+    22: dict(default=3, models=[(3, 33, 36, 2, -1)]),
+    23: dict(told=True, default=21768, triple=(200, 22.65, 14.21), models=[(21768, 31, 31, 2, -1)],
+             visc=BLEND_VISCOSITY, cond=(5, 0, 1, 20), surf=(2, 11)),
+    24: dict(default=21768, models=[(21768, 34, 38, 2, -1)], visc=BLEND_VISCOSITY),
+    25: dict(default=21768, models=[(21768, 36, 39, 2, -1)], visc=BLEND_VISCOSITY),
+    26: dict(default=21768, models=[(21768, 38, 40, 2, -1)], visc=BLEND_VISCOSITY),
+    27: dict(default=3, models=[(3, 39, 45, 2, -1)]),
+    28: dict(told=True, default=35794, triple=(90.68, 11.744, 28.147), models=[(1, 6, 8), (35794, 9, 8, 2, -1)],
+             visc=(1, 4), cond=(1, 3, 2, 0), surf=(2, 0)),
+    29: dict(default=3, models=[(1, 11, 14), (3, 50, 14, 2, -1), (35794, 25, 14, 2, -1)]),
+    30: dict(default=35794, models=[(1, 12, 15), (35794, 26, 15, 2, -1)]),
+    31: dict(default=3, models=[(3, 41, 46, 2, -1)]),
+    32: dict(default=3, models=[(3, 27, 27, 2, -1)]),
+    33: dict(default=3, models=[(3, 42, 47, 2, -1), (5, 10, 23)]),
+    34: dict(default=3, models=[(3, 47, 48, 2, -1), (5, 11, 24)]),
+    35: dict(default=3, models=[(3, 14, 50, 2, -1), (5, 7, 25)]),
+    36: dict(told=True, default=35794, triple=(2.1768, 4.8565, 36.537),
+             models=[(1, 2, 2), (5, 2, 2), (35794, 2, 2, 2, -1)], visc=(2, 0), cond=(6, 0, 2, 2), surf=(2, 8)),
+    37: dict(default=3, models=[(3, 15, 51, 2, -1)]),
+    38: dict(default=3, models=[(1, 13, 16), (3, 56, 16, 2, -1), (35794, 35, 16, 2, -1)]),
+    39: dict(told=True, default=21768, triple=(59.75, 5.2646, 33.067), models=[(21768, 46, 55, 2, -1)],
+             visc=(1, 16), cond=(1, 19, 1, 33), surf=(1, 23)),
+    40: dict(told=True, default=0, triple=(14.008, 7.461, 38.2), models=[(3, 49, 58, 2, -1)],
+             visc=(2, 3), cond=(1, 22, 1, 34), surf=(1, 15)),
+    41: dict(default=3, models=[(3, 51, 54, 2, -1)]),
+    42: dict(default=3, models=[(3, 52, 56, 2, -1)]),
+    43: dict(default=3, models=[(3, 53, 59, 2, -1)]),
+    44: dict(default=3, models=[(3, 54, 60, 2, -1)]),
+    45: dict(default=3, models=[(3, 55, 61, 2, -1)]),
+    46: dict(default=3, models=[(3, 45, 69, 2, -1)]),
+    47: dict(default=3, models=[(3, 57, 70, 2, -1)]),
+    48: dict(default=3, models=[(3, 58, 71, 2, -1)]),
+}
+DATABASE_ENTRIES = 59
+HELMHOLTZ_CODES = (3, 19634, 21768, 35794, 44257, 59736, 77777)
+PR_CITATION = "constants of the library's Peng-Robinson parameter set"
+
+# ---------------------------------------------------------------------------------------------
+# Pack
+# ---------------------------------------------------------------------------------------------
+
+
+class Pack:
+    def __init__(self, root):
+        self.root = root
+        self.fluids = {}
+        for code, name in enumerate(NAMES):
+            path = os.path.join(root, "fluids", "%02d-%s.json" % (code, name))
+            with open(path, encoding="utf-8") as f:
+                self.fluids[code] = json.load(f)
+        self.mbwr = {}
+        for code in MBWR_ROWS:
+            with open(os.path.join(root, "mbwr", NAMES[code] + ".json"), encoding="utf-8") as f:
+                self.mbwr[code] = json.load(f)
+
+    def equation(self, code, eq_id):
+        for eq in self.fluids[code]["helmholtz"]:
+            if eq["id"] == eq_id:
+                return eq
+        raise KeyError("%s has no equation %s" % (NAMES[code], eq_id))
+
+    def reference(self, code):
+        return self.fluids[code]["helmholtz"][0]
+
+
+def find_pack(given):
+    if given:
+        return given
+    env = os.environ.get("VEX_TPF_DATA")
+    if env:
+        return env
+    d = TOP
+    while True:
+        candidate = os.path.join(d, "shared", "data", "tpf")
+        if os.path.isdir(os.path.join(candidate, "fluids")):
+            return candidate
+        parent = os.path.dirname(d)
+        if parent == d:
+            return None
+        d = parent
+
+
+# ---------------------------------------------------------------------------------------------
+# Ideal-gas rows
+# ---------------------------------------------------------------------------------------------
+
+
+def fit_generalized_pe(term, rest):
+    """One Planck-Einstein term v u^2 e^-u / (1 - e^-u)^2, u = theta/T, in place of the
+    generalized term -n c d x^2 e^x / (c + d e^x)^2, x = theta_g/T: Gauss-Newton on the
+    relative error of the whole cp0/R at 60-2000 K; the result is rounded to 10 digits and
+    must hold cp0 within 1e-5."""
+    n, c, d, th_g = term["n"], term["c"], term["d"], term["theta_K"]
+
+    def gen(T):
+        x = th_g / T
+        if x > 600:
+            return 0.0
+        ex = math.exp(x)
+        return -n * c * d * x * x * ex / (c + d * ex) ** 2
+
+    def pe(v, th, T):
+        u = th / T
+        if u > 600:
+            return 0.0
+        e = math.exp(-u)
+        return v * u * u * e / (1.0 - e) ** 2
+
+    temps = [60.0 + i * 1940.0 / 200 for i in range(201)]
+    total = [rest(T) + gen(T) for T in temps]
+    v, th = -n * c, th_g
+    for _ in range(40):
+        jtj = [[0.0, 0.0], [0.0, 0.0]]
+        jtr = [0.0, 0.0]
+        for T, tot in zip(temps, total):
+            r = (pe(v, th, T) - gen(T)) / tot
+            dv = pe(1.0, th, T) / tot
+            h = th * 1e-7
+            dth = (pe(v, th + h, T) - pe(v, th - h, T)) / (2 * h) / tot
+            jtj[0][0] += dv * dv
+            jtj[0][1] += dv * dth
+            jtj[1][1] += dth * dth
+            jtr[0] += dv * r
+            jtr[1] += dth * r
+        det = jtj[0][0] * jtj[1][1] - jtj[0][1] ** 2
+        sv = -(jtj[1][1] * jtr[0] - jtj[0][1] * jtr[1]) / det
+        sth = -(jtj[0][0] * jtr[1] - jtj[0][1] * jtr[0]) / det
+        v += sv
+        th += sth
+    v, th = float("%.10g" % v), float("%.10g" % th)
+    worst = max(abs(pe(v, th, T) - gen(T)) / tot for T, tot in zip(temps, total))
+    if worst > 1e-5:
+        raise SystemExit("the fitted Planck-Einstein term misses cp0 by %.3g" % worst)
+    return v, th
+
+
+def cp0_terms(eq):
+    """The terms of cp0/R as (kind, ...) with the generalized term of air replaced."""
+    terms = eq["ideal_gas"]["cp0_over_R"]
+    plain = [t for t in terms if t["kind"] != "generalized_pe"]
+    out = []
+    for t in terms:
+        if t["kind"] == "generalized_pe":
+            def rest(T, plain=plain):
+                return cp0_value(plain, T)
+            v, th = fit_generalized_pe(t, rest)
+            out.append({"kind": "planck_einstein", "v": v, "theta_K": th, "fitted": True})
+        else:
+            out.append(t)
+    return out
+
+
+def cp0_value(terms, T):
+    s = 0.0
+    for t in terms:
+        k = t["kind"]
+        if k == "power":
+            s += t["c"] * (T / t["T_scale_K"]) ** t["t"]
+        elif k == "planck_einstein":
+            u = t["theta_K"] / T
+            e = math.exp(-u)
+            s += t["v"] * u * u * e / (1.0 - e) ** 2
+        elif k == "sinh":
+            u = t["theta_K"] / T
+            s += t["c"] * (u / math.sinh(u)) ** 2
+        elif k == "cosh":
+            u = t["theta_K"] / T
+            s += t["c"] * (u / math.cosh(u)) ** 2
+        else:
+            raise ValueError(k)
+    return s
+
+
+def kind1_row(eq, form):
+    terms = cp0_terms(eq)
+    scales = sorted({t["T_scale_K"] for t in terms if t["kind"] == "power" and t["T_scale_K"] != 1.0})
+    if form == "Tred":
+        if len(scales) != 1:
+            raise SystemExit("%s: no single reducing temperature for its tau powers" % eq["id"])
+        t_red = scales[0]
+    else:
+        t_red = 1.0
+    pw = [t for t in terms if t["kind"] == "power"]
+    pe = [t for t in terms if t["kind"] == "planck_einstein"]
+    ch = [t for t in terms if t["kind"] == "cosh"]
+    sh = [t for t in terms if t["kind"] == "sinh"]
+    coef, expo = [], []
+    for t in pw:  # c (T/Ts)^t = c (T_red/Ts)^t (T/T_red)^t
+        coef.append(t["c"] if t["t"] == 0 or t["T_scale_K"] == t_red else t["c"] * (t_red / t["T_scale_K"]) ** t["t"])
+        expo.append(t["t"])
+    for t in pe:
+        coef.append(t["v"])
+        expo.append(t["theta_K"] if t_red == 1.0 else t["theta_K"] / t_red)
+    if t_red != 1.0 and (ch or sh):
+        raise SystemExit("%s: hyperbolic terms need T_red = 1" % eq["id"])
+    for t in ch + sh:  # c (u/cosh u)^2 = (c theta^2) T^-2 cosh(theta/T)^-2
+        coef += [t["c"] * t["theta_K"] ** 2, t["theta_K"]]
+    for t in ch + sh:
+        expo += [-2.0, -1.0, -2.0]
+    row = [1.0, t_red, eq["R_J_per_mol_K"], len(pw), len(pe), len(ch), len(sh), 0.0]
+    # hyperbolic coefficients: cosh pairs first, then sinh pairs, after the Planck-Einstein ones
+    row += coef + expo
+    return row, terms
+
+
+def gerg_row(eq):
+    ig = eq["ideal_gas"]
+    n3, n4, n5, n6, n7 = ig["n3_to_n7"]
+    th4, th5, th6, th7 = ig["theta_K"]
+    t_red = eq["T_red_K"]
+    cosh = [(-n, th / t_red) for n, th in ((n5, th5), (n7, th7)) if th != 0.0]
+    sinh = [(n, th / t_red) for n, th in ((n4, th4), (n6, th6)) if th != 0.0]
+    # log: a t ln(tau) with a t = the published n3 (the pack keeps n3 + 1, the cp0/R constant);
+    # power: n1 + n2 tau, which only fix a reference state (0 here)
+    coef = [n3 - 1.0, 0.0, 0.0] + [c for c, _ in cosh] + [c for c, _ in sinh]
+    expo = [1.0, 0.0, 1.0] + [t for _, t in cosh] + [t for _, t in sinh]
+    return [2.0, t_red, 1.0, 1, 2, 0, len(cosh), len(sinh)] + coef + expo
+
+
+def ideal_rows(pack):
+    rows = []
+    for r in range(IDEAL_TABLE_ROWS):
+        if r not in IDEAL_ROWS:
+            rows.append(([], "not used"))
+            continue
+        code, eq_id, form = IDEAL_ROWS[r]
+        if form == "spare":
+            rows.append(([-1.0, 0.0, 0.0, 0.0, 0.0], "not used by the database"))
+        elif form is None:
+            rows.append(([UNFILLED], "%s: no published ideal-gas part" % NAMES[code] if code is not None else "no data"))
+        else:
+            eq = pack.equation(code, eq_id)
+            citation = eq["ideal_gas"]["citation"]
+            if form == "gerg":
+                row = gerg_row(eq)
+                what = "GERG-2008 form"
+            else:
+                row, terms = kind1_row(eq, form)
+                what = "cp0 form, T_red %s" % fmt(row[1])
+                if any(t.get("fitted") for t in terms):
+                    what += ", its generalized term as one fitted Planck-Einstein term"
+            if len(row) > 42:
+                raise SystemExit("ideal row %d has %d values" % (r, len(row)))
+            rows.append((row, "%s, %s (%s); %s" % (NAMES[code], eq_id, what, citation)))
+    return rows
+
+
+# ---------------------------------------------------------------------------------------------
+# Triple point of an equation whose source gives only the temperature
+# ---------------------------------------------------------------------------------------------
+
+
+def alpha_r(eq, delta, tau):
+    """alpha_r and its first delta derivative for power and Gaussian terms."""
+    a = ad = 0.0
+    for t in eq["terms"]:
+        if t["kind"] == "power":
+            g = t.get("g", 1.0)
+            l = t["l"]
+            e = math.exp(-g * delta ** l) if l else 1.0
+            v = t["n"] * delta ** t["d"] * tau ** t["t"] * e
+            a += v
+            ad += v * (t["d"] / delta - (g * l * delta ** (l - 1) if l else 0.0))
+        elif t["kind"] == "gaussian":
+            de = delta - t["epsilon"]
+            v = t["n"] * delta ** t["d"] * tau ** t["t"] * math.exp(-t["eta"] * de * de - t["beta"] * (tau - t["gamma"]) ** 2)
+            a += v
+            ad += v * (t["d"] / delta - 2 * t["eta"] * de)
+        else:
+            raise ValueError(t["kind"])
+    return a, ad
+
+
+def saturation_at(eq, T, rho_l, rho_v):
+    """Equal pressure and equal Gibbs energy at T; densities in mol/dm3; returns (p kPa, rho')."""
+    R, Tr, rr = eq["R_J_per_mol_K"], eq["T_red_K"], eq["rho_red_mol_per_dm3"]
+    tau = Tr / T
+
+    def pz(rho):
+        a, ad = alpha_r(eq, rho / rr, tau)
+        return 1.0 + rho / rr * ad, a
+
+    def res(x):
+        zl, al = pz(x[0])
+        zv, av = pz(x[1])
+        return [x[0] * zl - x[1] * zv, (zl - 1 + al + math.log(x[0])) - (zv - 1 + av + math.log(x[1]))]
+
+    x = [rho_l, rho_v]
+    for _ in range(100):
+        f = res(x)
+        J = []
+        for j in range(2):
+            h = x[j] * 1e-7
+            xp = list(x)
+            xm = list(x)
+            xp[j] += h
+            xm[j] -= h
+            fp, fm = res(xp), res(xm)
+            J.append([(fp[i] - fm[i]) / (2 * h) for i in range(2)])
+        det = J[0][0] * J[1][1] - J[1][0] * J[0][1]
+        d0 = -(f[0] * J[1][1] - f[1] * J[1][0]) / det
+        d1 = -(J[0][0] * f[1] - J[0][1] * f[0]) / det
+        x = [x[0] + d0, x[1] + d1]
+        if abs(d0) < 1e-13 * x[0] and abs(d1) < 1e-13 * x[1]:
+            break
+    zl, _ = pz(x[0])
+    return x[0] * zl * R * T, x[0]
+
+
+def triple_point(pack, code):
+    entry_def = DATABASE[code]
+    if "triple" in entry_def:
+        return entry_def["triple"], "as documented"
+    ident = pack.fluids[code]["identity"]
+    T = ident["T_triple_K"]
+    if ident.get("p_triple_kPa") is not None:
+        return (T, ident["p_triple_kPa"], ident["rho_triple_liquid_mol_per_dm3"]), "identity of the pack"
+    eq = pack.reference(code)
+    anc = pack.fluids[code]["ancillaries"]
+    Tc, rhoc = anc["liquid_Density"]["Tc_K"], eq["rho_red_mol_per_dm3"]
+    th = 1.0 - T / Tc
+    liq = anc["liquid_Density"]["as_published"]
+    rho_l = rhoc * (1.0 + sum(n * th ** t for n, t in zip(liq["n"], liq["t"])))
+    vp = anc["vapor_Pressure"]["as_published"]
+    p = anc["vapor_Pressure"]["pc_kPa"] * math.exp(Tc / T * sum(n * th ** t for n, t in zip(vp["n"], vp["t"])))
+    rho_v = p * 1000.0 / (eq["R_J_per_mol_K"] * T) / 1000.0
+    p, rho_l = saturation_at(eq, T, rho_l, rho_v)
+    return (T, float("%.10g" % p), float("%.10g" % rho_l)), "%s at its triple-point temperature" % eq["id"]
+
+
+# ---------------------------------------------------------------------------------------------
+# Database entries
+# ---------------------------------------------------------------------------------------------
+
+
+def check_assignment(pack):
+    for code, entry_def in DATABASE.items():
+        for m in entry_def["models"]:
+            mc, s, ideal = m[0], m[1], m[2]
+            if mc == 1:
+                if MBWR_ROWS.get(code) != s:
+                    raise SystemExit("%s: MBWR row %d" % (NAMES[code], s))
+            elif mc == 5:
+                if PR_SETS.get(code) != s:
+                    raise SystemExit("%s: Peng-Robinson set %d" % (NAMES[code], s))
+            elif mc in HELMHOLTZ_CODES:
+                fluid = HELMHOLTZ_ROWS[s][0]
+                if m[3] == 4:
+                    continue  # the reference fluid's equation
+                if fluid != code:
+                    raise SystemExit("%s: Helmholtz row %d belongs to %s" % (NAMES[code], s, NAMES[fluid]))
+            else:
+                raise SystemExit("%s: model code %d" % (NAMES[code], mc))
+            ideal_fluid = IDEAL_ROWS[ideal][0]
+            if ideal_fluid != code:
+                raise SystemExit("%s: ideal row %d belongs to %s" % (NAMES[code], ideal, ideal_fluid))
+    used = sorted(r for r in HELMHOLTZ_ROWS)
+    if used != list(range(59)):
+        raise SystemExit("Helmholtz rows 0 to 58 are not all placed")
+    for row, (code, source) in HELMHOLTZ_ROWS.items():
+        if isinstance(source, str):
+            eq = pack.equation(code, source)
+            if not eq["fits_spec_row_layout"]:
+                raise SystemExit("Helmholtz row %d: %s does not fit the row layout" % (row, source))
+
+
+def model_comment(pack, code, m):
+    mc, s = m[0], m[1]
+    if mc == 1:
+        mb = pack.mbwr[code]
+        return "MBWR row %d; %s" % (s, mb["citation"])
+    if mc == 5:
+        return "Peng-Robinson set %d; %s" % (s, PR_CITATION)
+    row_fluid, source = HELMHOLTZ_ROWS[s]
+    if source is None:
+        return "Helmholtz row %d (no published equation)" % s
+    if isinstance(source, tuple):
+        return "Helmholtz row %d, 50-term form of the MBWR set; %s" % (s, pack.mbwr[source[1]]["citation"])
+    eq = pack.equation(row_fluid, source)
+    extra = ", extended corresponding states on %s" % NAMES[row_fluid] if m[3] == 4 else ""
+    return "Helmholtz row %d, %s%s; %s" % (s, source, extra, eq["citation"])
+
+
+def database_entries(pack):
+    entries = []
+    for k in range(DATABASE_ENTRIES):
+        if k not in DATABASE:
+            entries.append(None)
+            continue
+        entry_def = DATABASE[k]
+        models = entry_def["models"]
+        n = len(models)
+        rows = []
+        rows.append(([n, 1, 1, 1, entry_def["default"]], "model rows %d, default code %d" % (n, entry_def["default"])))
+        triple, how = triple_point(pack, k)
+        rows.append((list(triple), "triple point (K, kPa, mol/dm3): %s" % how))
+        for m in models:
+            words = list(m)
+            ideal = IDEAL_ROWS[m[2]]
+            comment = "code %d: %s; ideal row %d" % (m[0], model_comment(pack, k, m), m[2])
+            if ideal[1] is None:
+                comment += " (no data)"
+            rows.append((words, comment))
+        told = entry_def.get("told", False)
+        later = " (selected with the transport tables)"
+        rows.append((list(entry_def.get("visc", ())), "viscosity" + (" (as documented)" if "visc" in entry_def else later)))
+        rows.append((list(entry_def.get("cond", ())), "conductivity, critical enhancement" +
+                     (" (as documented)" if "cond" in entry_def else later)))
+        rows.append((list(entry_def.get("surf", ())), "surface tension" + (" (as documented)" if "surf" in entry_def else later)))
+        rows.append(([], "not used"))
+        entries.append((rows, "%d %s%s" % (k, NAMES[k], " (documented entry)" if told else "")))
+    return entries
+
+
+# ---------------------------------------------------------------------------------------------
+# Writing
+# ---------------------------------------------------------------------------------------------
+
+
+def fmt(x):
+    x = float(x)
+    if x == int(x) and abs(x) < 1e15:
+        return "%d" % int(x)
+    return repr(x)
+
+
+def fmt_row(values):
+    return "{" + ", ".join(fmt(v) for v in values) + "}"
+
+
+HEADER = """// Generated by scripts/tpf_tables.py from the published-data pack; do not edit by hand.
+// Regenerate with /usr/bin/python3 scripts/tpf_tables.py; --check shows any difference.
+"""
+
+
+def write_database(pack):
+    lines = [HEADER, '#include "fluids/tpf/tpf_fluid.h"', "",
+             "// Entry k describes database fluid k: 11 rows of 19 words (model rows, triple point,",
+             "// transport and surface-tension selections). Entries 49 to 58 are empty.",
+             "const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabaseWords] = {"]
+    for k, entry in enumerate(database_entries(pack)):
+        if entry is None:
+            lines.append("    {},  // %d: empty" % k)
+            continue
+        rows, title = entry
+        lines.append("    // %s" % title)
+        lines.append("    {")
+        for words, comment in rows:
+            lines.append("        // %s" % comment)
+            lines.append("        %s," % fmt_row(words))
+        lines.append("    },")
+    lines.append("};")
+    return "\n".join(lines) + "\n"
+
+
+def write_ideal(pack):
+    lines = [HEADER, '#include "fluids/tpf/tpf_ideal_gas.h"', "",
+             "// Row layout: kind 1 (cp0 form): 1, T_red, R, n_pow, n_pe, n_cosh, n_sinh, 0, coefficients,",
+             "// exponents; kind 2 (GERG-2008 form): 2, T_red, 1, n_log, n_pow, n_pe, n_cosh, n_sinh,",
+             "// coefficients, exponents; a negative first value: no ideal-gas part.",
+             "const double IdealGasTable[kIdealGasRows][kIdealGasWords] = {"]
+    for r, (row, comment) in enumerate(ideal_rows(pack)):
+        lines.append("    // %d: %s" % (r, comment))
+        lines.append("    %s," % fmt_row(row))
+    lines.append("};")
+    return "\n".join(lines) + "\n"
+
+
+def outputs(pack):
+    check_assignment(pack)
+    return {DATABASE_FILE: write_database(pack), IDEAL_FILE: write_ideal(pack)}
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--check", action="store_true", help="print the difference to the committed tables")
+    parser.add_argument("--pack", help="directory of the published-data pack")
+    args = parser.parse_args(argv)
+    root = find_pack(args.pack)
+    if root is None or not os.path.isdir(os.path.join(root, "fluids")):
+        print("the published-data pack is not there (give --pack or VEX_TPF_DATA)", file=sys.stderr)
+        return 3
+    pack = Pack(root)
+    texts = outputs(pack)
+    status = 0
+    for name, text in texts.items():
+        path = os.path.join(OUT_DIR, name)
+        if args.check:
+            try:
+                with open(path, encoding="utf-8") as f:
+                    old = f.read()
+            except OSError:
+                old = ""
+            if old != text:
+                sys.stdout.writelines(difflib.unified_diff(old.splitlines(True), text.splitlines(True),
+                                                           "fluids/tpf/" + name, "regenerated"))
+                status = 1
+        else:
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
