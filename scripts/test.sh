@@ -13,7 +13,7 @@ if [ -d fuzz ]; then
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" \
     -DCMAKE_C_COMPILER=clang \
     -DCMAKE_CXX_COMPILER=clang++ -DVEX_TESTS=OFF -DVEX_FUZZ=ON >/dev/null
-  ninja -C build-fuzz
+  ninja -C build-fuzz vex_fuzz_targets
   fuzz_seconds=${VEX_FUZZ_SECONDS:-10}
   # One fuzzer per core at a time. Each works on a copy of its committed seeds under
   # build-fuzz/, since the fuzzer adds what it finds to its corpus and the tree stays clean.
