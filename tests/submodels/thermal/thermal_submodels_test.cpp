@@ -43,6 +43,8 @@ struct InitCase {
 
 TEST_F(Submodels, InitialisationChecksPrintTheirLinesAndOneEnding) {
     Write("eleven.data", "27\n2702\n903\n238\n-100\n660\n0\n0\n0.0006893\n-1.694e-7\n6.847e-6\n");
+    Write("text.data", "reference temperature 27\ndensity 2702\n");
+    Write("empty.data", "");
     const std::string monotony =
         "\n diameter at temperature point for material at port 1, diameter at contact and diameter at temperature for "
         "material at port 2 must be monotonous (either diam1 < diamCt < diam2 or diam1 > diamCt > diam2).\n";
@@ -78,6 +80,18 @@ TEST_F(Submodels, InitialisationChecksPrintTheirLinesAndOneEnding) {
              d.texts[0] = dir / "eleven.data";
          },
          0, "Only 11 data read from file '" + (dir / "eleven.data") + "'\n" + kThsd00Fatal},
+        {"a material file of text",
+         [this](Thsd00Slices& d, Thc000Slices&, Thcd00Slices&) {
+             d.ip[2] = 2;
+             d.texts[0] = dir / "text.data";
+         },
+         0, "Only 0 data read from file '" + (dir / "text.data") + "'\n" + kThsd00Fatal},
+        {"an empty material file",
+         [this](Thsd00Slices& d, Thc000Slices&, Thcd00Slices&) {
+             d.ip[2] = 2;
+             d.texts[0] = dir / "empty.data";
+         },
+         0, "Only 0 data read from file '" + (dir / "empty.data") + "'\n" + kThsd00Fatal},
         {"a built-in material without its file", [](Thsd00Slices& d, Thc000Slices&, Thcd00Slices&) { d.ip[1] = 3; }, 0,
          "\nImpossible to open file '$VEX/libth/data/pure_copper.data'.\n" + kThsd00Fatal},
         {"an expression and a missing table",
