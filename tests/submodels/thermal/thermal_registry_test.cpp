@@ -136,7 +136,9 @@ TEST_F(Registry, TabulatedAndExpressionSpecificHeatsGiveEnthalpyGrids) {
     Write("lambda.data", "-50 10\n300 12\n");
     for (int type : {1, 2}) {
         const int index = 10 + type;
-        ASSERT_EQ(Strings(index, "rho.data", "cp.data", "lambda.data", -50, 300, type), 0) << type;
+        // A path is no expression, whatever operators it seems to hold.
+        ASSERT_EQ(Strings(index, dir / "rho.data", "cp.data", "lambda.data", -50, 300, type), 0) << type;
+        EXPECT_EQ(Err(), "");
         ThermalMaterial* m = Material(index);
         EXPECT_EQ(m->solidKinds[kThSpecificHeat], type == 1 ? kThLinearSpline : kThCubicSpline);
         EXPECT_EQ(m->solidKinds[kThEnthalpy], kThCubicSpline);
