@@ -15,14 +15,20 @@ long g_unknownCalls = 0;
 
 // ---- Robertson ------------------------------------------------------------------------
 
-void RobertsonF(double, const double* y, const double* yp, double* f) {
+void RobertsonPart(double, const double* y, const double* yp, double* f) {
     f[0] = -0.04 * y[0] + 1e4 * y[1] * y[2];
     f[1] = 0.04 * y[0] - 1e4 * y[1] * y[2] - 3e7 * y[1] * y[1];
     f[2] = (y[0] + y[1] + y[2] - 1.0) + yp[2];
 }
 
+void RobertsonF(double, const double* y, const double* yp, double* r) {
+    r[0] = -0.04 * y[0] + 1e4 * y[1] * y[2] - yp[0];
+    r[1] = 0.04 * y[0] - 1e4 * y[1] * y[2] - 3e7 * y[1] * y[1] - yp[1];
+    r[2] = y[0] + y[1] + y[2] - 1.0;
+}
+
 // Every row depends on every unknown.
-void RobertsonFFor(double t, const double* y, const double* yp, double* f, int) { RobertsonF(t, y, yp, f); }
+void RobertsonFFor(double t, const double* y, const double* yp, double* f, int) { RobertsonPart(t, y, yp, f); }
 
 void RobertsonStart(double, double* y, double* yp) {
     y[0] = 1.0;
@@ -52,22 +58,23 @@ double HeatAt(const double* y, int p) {
     return y[p - 1];
 }
 
-void HeatRow(double t, const double* y, const double* yp, double* f, int row) {
+// The row's F (residual 1) or its model part F + y' (residual 0).
+void HeatRow(double t, const double* y, const double* yp, double* f, int row, bool residual) {
     const int n = g_heatN;
     const double dx = 1.0 / (n - 1);
     const double c = 1.0 / (dx * dx);
-    if (row == n - 2) {
-        f[row] = (y[row] - HeatLeft(t)) + yp[row];
-    } else if (row == n - 1) {
-        f[row] = (y[row] - HeatRight(t)) + yp[row];
+    if (row >= n - 2) {
+        const double g = y[row] - (row == n - 2 ? HeatLeft(t) : HeatRight(t));
+        f[row] = residual ? g : g + yp[row];
     } else {
         const int p = row + 1;
-        f[row] = (HeatAt(y, p - 1) - 2.0 * HeatAt(y, p) + HeatAt(y, p + 1)) * c;
+        const double part = (HeatAt(y, p - 1) - 2.0 * HeatAt(y, p) + HeatAt(y, p + 1)) * c;
+        f[row] = residual ? part - yp[row] : part;
     }
 }
 
-void HeatF(double t, const double* y, const double* yp, double* f) {
-    for (int row = 0; row < g_heatN; ++row) HeatRow(t, y, yp, f, row);
+void HeatF(double t, const double* y, const double* yp, double* r) {
+    for (int row = 0; row < g_heatN; ++row) HeatRow(t, y, yp, r, row, true);
 }
 
 std::vector<int> HeatRows(int j) {
@@ -82,7 +89,7 @@ std::vector<int> HeatRows(int j) {
 }
 
 void HeatFFor(double t, const double* y, const double* yp, double* f, int j) {
-    for (int row : HeatRows(j)) HeatRow(t, y, yp, f, row);
+    for (int row : HeatRows(j)) HeatRow(t, y, yp, f, row, false);
 }
 
 void HeatStart(double t0, double* y, double* yp) {
@@ -94,7 +101,7 @@ void HeatStart(double t0, double* y, double* yp) {
     yp[n - 2] = HeatLeftRate(t0);
     yp[n - 1] = HeatRightRate(t0);
     std::vector<double> f(n);
-    HeatF(t0, y, yp, f.data());
+    for (int row = 0; row < n - 2; ++row) HeatRow(t0, y, yp, f.data(), row, false);
     for (int i = 0; i < n - 2; ++i) yp[i] = f[i];
 }
 
@@ -111,7 +118,7 @@ constexpr double kChainAmbientConductance = 1.5;
 constexpr double kChainHeat = 10.0;
 double ChainAmbient(double t) { return 20.0 + 5.0 * std::sin(0.5 * t); }
 
-void ChainRow(double t, const double* y, const double* yp, double* f, int node) {
+void ChainRow(double t, const double* y, const double* yp, double* f, int node, bool residual) {
     const int n = g_chainN;
     auto T = [&](int k) { return y[g_chainUnknownOf[k]]; };
     double flow = 0.0;
@@ -124,11 +131,14 @@ void ChainRow(double t, const double* y, const double* yp, double* f, int node) 
     else
         flow += kChainHeat;
     const int u = g_chainUnknownOf[node];
-    f[u] = ChainMassless(node) ? flow + yp[u] : flow / ChainCapacity(node);
+    if (ChainMassless(node))
+        f[u] = residual ? flow : flow + yp[u];
+    else
+        f[u] = residual ? flow / ChainCapacity(node) - yp[u] : flow / ChainCapacity(node);
 }
 
-void ChainF(double t, const double* y, const double* yp, double* f) {
-    for (int node = 0; node < g_chainN; ++node) ChainRow(t, y, yp, f, node);
+void ChainF(double t, const double* y, const double* yp, double* r) {
+    for (int node = 0; node < g_chainN; ++node) ChainRow(t, y, yp, r, node, true);
 }
 
 std::vector<int> ChainRows(int j) {
@@ -142,7 +152,7 @@ std::vector<int> ChainRows(int j) {
 void ChainFFor(double t, const double* y, const double* yp, double* f, int j) {
     const int node = g_chainNodeOf[j];
     for (int k = node - 1; k <= node + 1; ++k)
-        if (k >= 0 && k < g_chainN) ChainRow(t, y, yp, f, k);
+        if (k >= 0 && k < g_chainN) ChainRow(t, y, yp, f, k, false);
 }
 
 void ChainStart(double t0, double* y, double* yp) {
@@ -167,20 +177,24 @@ void ChainStart(double t0, double* y, double* yp) {
     }
     for (int i = 0; i < n; ++i) yp[i] = 0.0;
     std::vector<double> f(n);
-    ChainF(t0, y, yp, f.data());
+    for (int node = 0; node < n; ++node) ChainRow(t0, y, yp, f.data(), node, false);
     for (int node = 0; node < n; ++node)
         if (!ChainMassless(node)) yp[g_chainUnknownOf[node]] = f[g_chainUnknownOf[node]];
 }
 
 // ---- rank-deficient -------------------------------------------------------------------
 
-void RankF(double, const double* y, const double* yp, double* f) {
+void RankF(double, const double* y, const double* yp, double* r) {
+    r[0] = y[2] - y[0] - yp[0];
+    r[1] = y[0] - y[1] - yp[1];
+    r[2] = y[2] - y[1];
+}
+
+void RankFFor(double, const double* y, const double* yp, double* f, int) {
     f[0] = y[2] - y[0];
     f[1] = y[0] - y[1];
     f[2] = (y[2] - y[1]) + yp[2];
 }
-
-void RankFFor(double t, const double* y, const double* yp, double* f, int) { RankF(t, y, yp, f); }
 
 void RankStart(double, double* y, double* yp) {
     y[0] = 1.0;
@@ -290,10 +304,7 @@ DaeModel ThermalChainModel(int n) {
 
 DaeModel RankDeficientModel() { return {"rank deficient", 3, 2, RankF, RankFFor, RankStart, RankRows}; }
 
-void DaeResidual(const DaeModel& m, double t, const double* y, const double* yp, double* r) {
-    m.f(t, y, yp, r);
-    for (int k = 0; k < m.n; ++k) r[k] -= yp[k];
-}
+void DaeResidual(const DaeModel& m, double t, const double* y, const double* yp, double* r) { m.F(t, y, yp, r); }
 
 void InstallDaeModel(GlobalSystem* system, const DaeModel& m) {
     g_installedCopy = m;

@@ -1,10 +1,11 @@
-// Implicit test models F(t, y, y') = f(t, y, y') - y' = 0, each written once and used by
-// our integrators (through a system's residual slots) and by the independent references.
+// Implicit test models F(t, y, y') = 0, each written once and used by our integrators
+// (through a system's residual slots) and by the independent references.
 //
-// f is the model's own part: the derivative of a differential unknown, and g + y' for an
-// algebraic row 0 = g. The per-unknown form recomputes f only for the rows that depend on
-// unknown j (through y_j or y'_j) and leaves the others as they are, as a model's partial
-// evaluation does; the residual slots then subtract y' from every entry.
+// F is f - y' for a differential row, f being the model's derivative, and g for an
+// algebraic row 0 = g. The per-unknown form works on the model's part F + y' (f, or g + y'):
+// it recomputes it only for the rows that depend on unknown j (through y_j or y'_j) and
+// leaves the others as they are, as a model's partial evaluation does; the per-unknown
+// residual slot then subtracts y' from every entry.
 //
 // The models' sizes and parameters are process-wide: one model at a time.
 #pragma once
@@ -16,7 +17,7 @@ struct DaeModel {
     const char* name;
     int n;   // unknowns
     int nd;  // differential unknowns: the first nd
-    void (*f)(double t, const double* y, const double* yp, double* out);
+    void (*F)(double t, const double* y, const double* yp, double* out);
     void (*fFor)(double t, const double* y, const double* yp, double* out, int j);
     // Consistent values at t0.
     void (*start)(double t0, double* y, double* yp);
@@ -36,7 +37,7 @@ DaeModel ThermalChainModel(int n);
 // consistent start without its algebraic mark has it, the problem is rank deficient.
 DaeModel RankDeficientModel();
 
-// F = f - y' and its per-unknown form.
+// F at (t, y, y').
 void DaeResidual(const DaeModel& m, double t, const double* y, const double* yp, double* r);
 
 // Installs the model in the residual slots of a system and counts the calls.

@@ -29,7 +29,7 @@ int Root(realtype t, N_Vector yy, N_Vector, realtype* g, void* user) {
 // Everything one IDA run owns, released in reverse order.
 struct Session {
     SUNContext context = nullptr;
-    N_Vector yy = nullptr, yp = nullptr, id = nullptr;
+    N_Vector yy = nullptr, yp = nullptr, id = nullptr, atolv = nullptr;
     SUNMatrix A = nullptr;
     SUNLinearSolver LS = nullptr;
     void* mem = nullptr;
@@ -39,26 +39,29 @@ struct Session {
         if (LS != nullptr) SUNLinSolFree(LS);
         if (A != nullptr) SUNMatDestroy(A);
         if (id != nullptr) N_VDestroy(id);
+        if (atolv != nullptr) N_VDestroy(atolv);
         if (yp != nullptr) N_VDestroy(yp);
         if (yy != nullptr) N_VDestroy(yy);
         if (context != nullptr) SUNContext_Free(&context);
     }
     bool Open(const DaeModel& m, double t0, const std::vector<double>& y0, const std::vector<double>& yp0,
-              double rtol, double atol) {
+              double rtol, const std::vector<double>& atol) {
         problem.model = m;
         problem.root = nullptr;
         if (SUNContext_Create(nullptr, &context) != 0) return false;
         yy = N_VNew_Serial(m.n, context);
         yp = N_VNew_Serial(m.n, context);
         id = N_VNew_Serial(m.n, context);
+        atolv = N_VNew_Serial(m.n, context);
         for (int i = 0; i < m.n; ++i) {
+            NV_Ith_S(atolv, i) = atol[i];
             NV_Ith_S(yy, i) = y0[i];
             NV_Ith_S(yp, i) = yp0[i];
             NV_Ith_S(id, i) = i < m.nd ? 1.0 : 0.0;
         }
         mem = IDACreate(context);
         if (mem == nullptr || IDAInit(mem, Residual, t0, yy, yp) != IDA_SUCCESS) return false;
-        IDASStolerances(mem, rtol, atol);
+        IDASVtolerances(mem, rtol, atolv);
         IDASetUserData(mem, &problem);
         IDASetId(mem, id);
         IDASetMaxNumSteps(mem, 1000000);
@@ -86,7 +89,8 @@ std::vector<double> Values(N_Vector v, int n) {
 }  // namespace
 
 IdaResult IdaSolve(const DaeModel& m, double t0, const std::vector<double>& y0, const std::vector<double>& yp0,
-                   const std::vector<double>& touts, double rtol, double atol, double (*root)(double t, const double* y)) {
+                   const std::vector<double>& touts, double rtol, const std::vector<double>& atol,
+                   double (*root)(double t, const double* y)) {
     IdaResult r;
     Session s;
     if (!s.Open(m, t0, y0, yp0, rtol, atol)) {
@@ -115,7 +119,7 @@ IdaResult IdaSolve(const DaeModel& m, double t0, const std::vector<double>& y0, 
 }
 
 IdaResult IdaConsistentStart(const DaeModel& m, double t0, std::vector<double>& y, std::vector<double>& yp,
-                             double tout1, double rtol, double atol) {
+                             double tout1, double rtol, const std::vector<double>& atol) {
     IdaResult r;
     Session s;
     if (!s.Open(m, t0, y, yp, rtol, atol)) {
@@ -144,12 +148,12 @@ IdaResult Missing() {
 }  // namespace
 
 IdaResult IdaSolve(const DaeModel&, double, const std::vector<double>&, const std::vector<double>&,
-                   const std::vector<double>&, double, double, double (*)(double, const double*)) {
+                   const std::vector<double>&, double, const std::vector<double>&, double (*)(double, const double*)) {
     return Missing();
 }
 
 IdaResult IdaConsistentStart(const DaeModel&, double, std::vector<double>&, std::vector<double>&, double, double,
-                             double) {
+                             const std::vector<double>&) {
     return Missing();
 }
 

@@ -22,10 +22,10 @@ struct IdaResult {
 // From (t0, y0, yp0) to each output time with the dense direct solver. With a root function
 // the run stops at its first root (rootFound, rootTime; y then holds the values reached).
 IdaResult IdaSolve(const DaeModel& m, double t0, const std::vector<double>& y0, const std::vector<double>& yp0,
-                   const std::vector<double>& touts, double rtol, double atol,
+                   const std::vector<double>& touts, double rtol, const std::vector<double>& atol,
                    double (*root)(double t, const double* y) = nullptr);
 
 // Consistent values at t0 (IDA_YA_YDP_INIT): the algebraic values and the differential
 // derivatives from the differential values; y and yp are updated.
 IdaResult IdaConsistentStart(const DaeModel& m, double t0, std::vector<double>& y, std::vector<double>& yp,
-                             double tout1, double rtol, double atol);
+                             double tout1, double rtol, const std::vector<double>& atol);
