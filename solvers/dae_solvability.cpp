@@ -299,16 +299,17 @@ int CheckSolvability(GlobalSystem* system, SparseMatrix* J, int n, int m, double
     }
     st.firstCheck = 0;
     if (st.x < 0.0) st.x = 1e30;
-    SparseMatrix* Jyp = GetSparseMatrixPtr(n, n, J->storage);
-    SparseMatrix* Jy = GetSparseMatrixPtr(n, n, J->storage);
+    // A failed allocation of the second matrix stops the run: the first must not leak.
     struct Owned {
-        SparseMatrix* a;
-        SparseMatrix* b;
+        SparseMatrix* a = nullptr;
+        SparseMatrix* b = nullptr;
         ~Owned() {
             FreeSparseMatrix(a);
             FreeSparseMatrix(b);
         }
-    } owned{Jyp, Jy};
+    } owned;
+    SparseMatrix* Jyp = owned.a = GetSparseMatrixPtr(n, n, J->storage);
+    SparseMatrix* Jy = owned.b = GetSparseMatrixPtr(n, n, J->storage);
     if (Jyp == nullptr || Jy == nullptr) return st.algebraic;
     ClearSparseMatrix(J);
     if (ImplicitSolvabilityMatrices(system, n, t, y, yprime, kind, st.x, J, d, Jyp, Jy) == -1) {

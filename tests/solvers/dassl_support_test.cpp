@@ -206,8 +206,8 @@ std::vector<double> HeatIterationMatrix(int n, double cj) {
         at(r, unknown(p + 1)) += c;
         at(r, r) -= cj;
     }
-    at(n - 2, n - 2) = 1.0;
-    at(n - 1, n - 1) = 1.0;
+    at(n - 2, n - 2) = -1.0;
+    at(n - 1, n - 1) = -1.0;
     return g;
 }
 

@@ -16,6 +16,7 @@
 #include "runtime/global_system.h"
 #include "runtime/run_flags.h"
 #include "runtime/run_statistics.h"
+#include "runtime/vex_alloc.h"
 #include "solvers/dae_run_support.h"
 #include "support/current_system.h"
 #include "support/dae_models.h"
@@ -501,6 +502,28 @@ TEST_F(Dassl, ALateRegisteredDiscontinuityIsServedWithItsOutputsAndWarnedOnce) {
         else
             EXPECT_EQ(Captured().err, "");
     }
+}
+
+// The integrator's arrays are made by its first call: failing them one after the other (the
+// one that failed is made first at the next try) reports each with its tag.
+TEST_F(Dassl, EachArrayOfTheFirstCallReportsItsAllocationFailure) {
+    const DaeModel m = HeatModel(10);
+    Make(m);
+    std::vector<std::string> tags;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        OurDassl d(s, m.n, 1e-6, 1e-8);
+        d.Start(m, 0.0);
+        CaptureOutput();
+        VexFailAllocationAfter(attempt == 0 ? 0 : 1);
+        const int guard = VexGuard(s, [&] { d.Call(0.1); });
+        VexFailAllocationAfter(-1);
+        if (guard == 0) break;
+        const std::string& err = Captured().err;
+        const std::string head = "\n\nCould not allocate storage in ";
+        ASSERT_EQ(err.rfind(head, 0), 0u) << err;
+        tags.push_back(err.substr(head.size(), err.find('\n', head.size()) - head.size()));
+    }
+    EXPECT_EQ(tags, (std::vector<std::string>{"ddassl", "ddassl", "ddassl", "ddassl", "ddastp", "ddastp", "ddajac"}));
 }
 
 }  // namespace

@@ -64,7 +64,8 @@ void HeatRow(double t, const double* y, const double* yp, double* f, int row, bo
     const double dx = 1.0 / (n - 1);
     const double c = 1.0 / (dx * dx);
     if (row >= n - 2) {
-        const double g = y[row] - (row == n - 2 ? HeatLeft(t) : HeatRight(t));
+        // Written as boundary value minus unknown, so that a pseudo-time iteration on it is stable.
+        const double g = (row == n - 2 ? HeatLeft(t) : HeatRight(t)) - y[row];
         f[row] = residual ? g : g + yp[row];
     } else {
         const int p = row + 1;
