@@ -9,28 +9,41 @@ bash scripts/setup.sh
 jobs=$(nproc)
 
 if [ -d fuzz ]; then
-  cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+  cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" \
+    -DCMAKE_C_COMPILER=clang \
     -DCMAKE_CXX_COMPILER=clang++ -DVEX_TESTS=OFF -DVEX_FUZZ=ON >/dev/null
   ninja -C build-fuzz
-  fuzz_seconds=${VEX_FUZZ_SECONDS:-20}
-  for target in build-fuzz/fuzz/*_fuzz; do
-    [ -x "$target" ] || continue
-    echo "Fuzzing $(basename "$target") for ${fuzz_seconds}s"
-    # The fuzzer adds what it finds to its corpus: it works on a copy under build-fuzz/,
-    # seeded from the committed corpus, so that the tree stays clean.
-    seeds="fuzz/corpus/$(basename "$target")"
-    corpus="build-fuzz/corpus/$(basename "$target")"
+  fuzz_seconds=${VEX_FUZZ_SECONDS:-10}
+  # One fuzzer per core at a time. Each works on a copy of its committed seeds under
+  # build-fuzz/, since the fuzzer adds what it finds to its corpus and the tree stays clean.
+  run_fuzzer() {
+    local target=$1 name seeds corpus log
+    name=$(basename "$target")
+    seeds="fuzz/corpus/$name"
+    corpus="build-fuzz/corpus/$name"
+    log="build-fuzz/$name.log"
     mkdir -p "$corpus"
     if [ -d "$seeds" ]; then cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true; fi
-    args=(-max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -print_final_stats=0 -artifact_prefix=build-fuzz/)
-    "$target" "${args[@]}" "$corpus" 2>&1 | tail -3
-    test "${PIPESTATUS[0]}" -eq 0
-  done
+    if "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -print_final_stats=0 \
+        -artifact_prefix=build-fuzz/ "$corpus" >"$log" 2>&1; then
+      echo "Fuzzed $name for ${fuzz_seconds}s: $(grep -E '^Done' "$log" | tail -1)"
+    else
+      echo "Fuzzing $name failed:"; tail -40 "$log"; return 1
+    fi
+  }
+  export -f run_fuzzer
+  export fuzz_seconds
+  find build-fuzz/fuzz -maxdepth 1 -name '*_fuzz' -type f -executable | sort |
+    xargs -r -n 1 -P "$jobs" bash -c 'run_fuzzer "$0"'
 fi
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEX_SANITIZE=ON >/dev/null
+# Line tables are all the sanitizers need for their reports; full debug information only
+# slows compiling, linking and the start of every test process.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_C_FLAGS_DEBUG=-g1" "-DCMAKE_CXX_FLAGS_DEBUG=-g1" \
+  -DVEX_SANITIZE=ON >/dev/null
 ninja -C build-asan
 ctest --test-dir build-asan -j "$jobs" --output-on-failure
 

@@ -8,6 +8,7 @@
 #include "runtime/discontinuity.h"
 #include "runtime/end_registry.h"
 #include "runtime/fatal_stop.h"
+#include "runtime/global_params.h"
 #include "runtime/global_system.h"
 #include "runtime/initial_state_register.h"
 #include "runtime/message_path.h"
@@ -257,6 +258,9 @@ void ModelEvaluate(GlobalSystem* system, double t, double* y, double* yp, double
     int* statusCell = nullptr;
     GetDiscontinuityCells(&flagCell, &statusCell);
     TakePanicRequest();
+    double traceFlags = 0.0;
+    if (GetRealGPValue("trace_flags", &traceFlags) != 0 && traceFlags != 0.0)
+        VexPrintf("ModelEvaluate t=%.17g flag %d\n", t, *flag);
     if (isstabrun())
         t = system->runOptions->stabilizingRunTime;
     else if (*flag == 2)
@@ -307,7 +311,7 @@ void ModelEvaluate(GlobalSystem* system, double t, double* y, double* yp, double
     system->firstCall = 0;
 }
 
-int ModelEvaluateForState(GlobalSystem* system, double t, double* y, double* yp, void*, int index) {
+void ModelEvaluateForState(GlobalSystem* system, double t, double* y, double* yp, void*, int index) {
     // The ambient and the switch do not depend on a state; the heater and the mass are
     // calculated again on the variables, which are restored afterwards.
     ModelDataBlock* block = system->modelData;
@@ -319,7 +323,6 @@ int ModelEvaluateForState(GlobalSystem* system, double t, double* y, double* yp,
     HeatMassCalc(block->variables, yp);
     for (int i = 0; i < kStandinVariableCount; ++i) block->variables[i] = saved[i];
     CountModelEvaluation(system);
-    return static_cast<int>(GetEvaluationCount(system));
 }
 
 void ModelTerminate(GlobalSystem* system) {

@@ -14,7 +14,9 @@
 // SUPERVISOR01 (all instance 1). The supervisor's start temperature reaches T through a
 // set-value request on T's registered label; its real global parameters stop the model in
 // order (stop_time), stop it fatally (fail_time) or fail its initialisation (init_fail).
-// The conductance is a hidden global parameter named in a value string.
+// The conductance is a hidden global parameter named in a value string. A real global
+// parameter "trace_flags" set to anything but 0 makes every evaluation print its time and
+// the flag it was called with ("ModelEvaluate t=%.17g flag %d\n").
 //
 // Outputs: T and the heater's heat flow Q_heat. Switching times are analytic: between
 // switches T relaxes exponentially with time constant C / G.

@@ -1,0 +1,23 @@
+// Test support: the fluids of moist air defined as the thermal library's moist-air set-up
+// defines them, for tests of the fluid libraries and of what builds on them.
+#pragma once
+
+constexpr int kDryAirGas = 201;
+constexpr int kWaterVapourGas = 202;
+
+// The definition records (eos kind, M, Tc, pc, acentric factor, validity Tmin and Tmax,
+// c8) and the law arrays (band count, bounds, coefficients band by band).
+struct MoistAirGasData {
+    int index;
+    const char* name;
+    double definition[8];
+    double cp[1 + 3 + 2 * 9];
+    double viscosity[1 + 4 + 3 * 4];
+    double conductivity[1 + 4 + 3 * 4];
+};
+
+const MoistAirGasData& DryAirData();
+const MoistAirGasData& WaterVapourData();
+
+// Registers gases 201 and 202 in the current run and defines them.
+void DefineMoistAirGases();
