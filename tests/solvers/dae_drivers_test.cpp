@@ -35,7 +35,7 @@ void Record(GlobalSystem*, double t, double* y, double*, int*) { g_rows.push_bac
 
 class DaeDrivers : public CurrentSystemTest {
 protected:
-    void Make(int n, SwitchKind kind, double finalTime = 3.0) {
+    void Make(int n, DaeSwitchKind kind, double finalTime = 3.0) {
         MakeCurrent(1, 1, n, 0);
         SetRunType(kRunDynamic);
         s->firstCall = 0;
@@ -66,7 +66,7 @@ protected:
                               outputAtDiscontinuities, 0, 0, 0, 0, 2, 0, consistentStart, flags.data(), &stop);
     }
     // Every output row at a multiple of the interval against the exact solution.
-    void ExpectExactRows(SwitchKind kind, double bound) {
+    void ExpectExactRows(DaeSwitchKind kind, double bound) {
         for (const Row& r : g_rows) EXPECT_NEAR(r.x, SwitchExact(r.t, kind), bound) << "t = " << r.t;
     }
     Reals y, yp;

@@ -22,6 +22,8 @@
 #include "support/dae_models.h"
 #include "support/dassl_reference.h"
 #include "support/ida_reference.h"
+#include "support/ode_models.h"
+#include "runtime/variable_step_driver.h"
 
 namespace {
 
@@ -162,6 +164,45 @@ TEST_F(Dassl, SparseHeatIsAsAccurateAsThePublishedIntegrator) {
     MakeCurrent(78, 1, 80, 0);
     SetRunType(kRunDynamic);
     CompareAccuracy(s, {"heat 80", [] { return HeatModel(80); }, 1e-4, {1e-6}, Uniform(0.1, 5)});
+}
+
+// An explicit model on the implicit path: the system's residual is its evaluation minus
+// y', through the slots the variable-step driver installs.
+TEST(DasslExplicit, HiresThroughTheModelsResidualIsAsAccurateAsThePublishedIntegrator) {
+    if (!OctaveDassl().available) GTEST_SKIP() << OctaveDassl().reason;
+    GlobalSystem* s = MakeProblemSystem(*ode::FindProblem("hires"));
+    SetRunType(kRunDynamic);
+    s->residual = ResidualFromModel;
+    s->residualForUnknown = ResidualFromModelForState;
+    const DaeModel m = HiresModel();
+    const Reals touts = {1.0, 10.0, 100.0, 321.8122, 421.8122};
+    Reals y0(8), yp0(8);
+    m.start(0.0, y0.data(), yp0.data());
+    const IdaResult exact = IdaSolve(m, 0.0, y0, yp0, touts, 1e-12, Reals(8, 1e-16));
+    if (!exact.available) {
+        FreeModelSystem(s);
+        GTEST_SKIP() << exact.reason;
+    }
+    std::vector<Reals> got, theirs;
+    {
+        OurDassl ours(s, 8, 1e-7, 1e-9);
+        ours.Start(m, 0.0);
+        for (double tout : touts) {
+            ASSERT_EQ(ours.Call(tout), 3);
+            got.push_back(ours.y);
+        }
+        ReferenceDassl ref(m, 0.0, 1e-7, 1e-9);
+        for (double tout : touts) {
+            ASSERT_EQ(ref.Call(tout), 3);
+            theirs.push_back(ref.y);
+        }
+        std::printf("HIRES: ours nst %d nre %d nje %d; reference nst %d nre %d nje %d netf %d\n", ours.nst(),
+                    ours.nre(), ours.nje(), ref.nst(), ref.nre(), ref.nje(), ref.netf());
+    }
+    EXPECT_GT(CurrentProblemModel().stateEvaluations, 0);
+    const Reals ourError = MaxErrors(got, exact.y), refError = MaxErrors(theirs, exact.y);
+    for (int i = 0; i < 8; ++i) EXPECT_LE(ourError[i], 10.0 * refError[i] + 1e-9) << i;
+    FreeModelSystem(s);
 }
 
 // ---- input checks and failure codes ---------------------------------------------------
@@ -336,7 +377,7 @@ TEST_F(Dassl, StatisticsAndPerformanceRowsFollowTheAcceptedSteps) {
 
 class DasslSwitch : public CurrentSystemTest {
 protected:
-    void Make(int n, SwitchKind kind) {
+    void Make(int n, DaeSwitchKind kind) {
         MakeCurrent(1, 1, n, 0);
         SetRunType(kRunDynamic);
         s->firstCall = 0;
@@ -380,7 +421,7 @@ TEST_F(DasslSwitch, ADiscontinuityBeyondToutIsReportedAtTheNextCall) {
 }
 
 TEST_F(DasslSwitch, ADiscontinuityBeforeToutEndsTheCallAtItsRightEnd) {
-    for (SwitchKind kind : {kSwitchHard, kSwitchSoft}) {
+    for (DaeSwitchKind kind : {kSwitchHard, kSwitchSoft}) {
         Make(1, kind);
         OurDassl d(s, 1, 1e-6, 1e-6);
         FixedSteps(d);

@@ -5,6 +5,7 @@
 
 #include "runtime/discontinuity.h"
 #include "runtime/global_system.h"
+#include "support/ode_problems.h"
 
 namespace {
 
@@ -183,6 +184,29 @@ void ChainStart(double t0, double* y, double* yp) {
         if (!ChainMassless(node)) yp[g_chainUnknownOf[node]] = f[g_chainUnknownOf[node]];
 }
 
+// ---- HIRES as an explicit model -------------------------------------------------------
+
+const ode::Problem& Hires() { return *ode::FindProblem("hires"); }
+
+void HiresF(double t, const double* y, const double* yp, double* r) {
+    const ode::Problem& p = Hires();
+    for (int k = 0; k < p.n; ++k) r[k] = p.row(k, t, y) - yp[k];
+}
+
+void HiresFFor(double t, const double* y, const double*, double* f, int j) { ode::StateDerivatives(Hires(), t, y, f, j); }
+
+void HiresStart(double t0, double* y, double* yp) {
+    const ode::Problem& p = Hires();
+    p.initial(y);
+    ode::Derivatives(p, t0, y, yp);
+}
+
+std::vector<int> HiresRows(int j) {
+    int rows[8];
+    const int count = Hires().dependents(j, rows);
+    return std::vector<int>(rows, rows + count);
+}
+
 // ---- rank-deficient -------------------------------------------------------------------
 
 void RankF(double, const double* y, const double* yp, double* r) {
@@ -227,7 +251,7 @@ constexpr double kSwitchUp = 0.7;
 constexpr double kSwitchDown = 0.3;
 constexpr double kSwitchEventTime = 1.2345;
 int g_switchN = 1;
-SwitchKind g_switchKind = kSwitchHard;
+DaeSwitchKind g_switchKind = kSwitchHard;
 int g_branch = 0;
 int g_fastRate = 0;
 std::vector<double> g_switchTimes;
@@ -303,6 +327,8 @@ DaeModel ThermalChainModel(int n) {
     return {"thermal chain", n, nd, ChainF, ChainFFor, ChainStart, ChainRows};
 }
 
+DaeModel HiresModel() { return {"HIRES", 8, 8, HiresF, HiresFFor, HiresStart, HiresRows}; }
+
 DaeModel RankDeficientModel() { return {"rank deficient", 3, 2, RankF, RankFFor, RankStart, RankRows}; }
 
 void DaeResidual(const DaeModel& m, double t, const double* y, const double* yp, double* r) { m.F(t, y, yp, r); }
@@ -319,7 +345,7 @@ void InstallDaeModel(GlobalSystem* system, const DaeModel& m) {
 long DaeResidualCalls() { return g_residualCalls; }
 long DaeUnknownResidualCalls() { return g_unknownCalls; }
 
-void InstallSwitchModel(GlobalSystem* system, int n, SwitchKind kind) {
+void InstallSwitchModel(GlobalSystem* system, int n, DaeSwitchKind kind) {
     g_switchN = n;
     g_switchKind = kind;
     g_branch = 0;
@@ -333,7 +359,7 @@ void InstallSwitchModel(GlobalSystem* system, int n, SwitchKind kind) {
 int SwitchBranch() { return g_branch; }
 const std::vector<double>& SwitchTimes() { return g_switchTimes; }
 
-double SwitchExact(double t, SwitchKind kind) {
+double SwitchExact(double t, DaeSwitchKind kind) {
     double x = 0.0, at = 0.0;
     int branch = 0;
     const double te = kind == kSwitchTimeEvent ? kSwitchEventTime : 1e300;

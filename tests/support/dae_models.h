@@ -33,6 +33,10 @@ DaeModel HeatModel(int n);
 // A chain of n thermal nodes from an ambient of varying temperature to a heated end; every
 // fourth node has no capacity (algebraic). States first, then the algebraic nodes.
 DaeModel ThermalChainModel(int n);
+// HIRES (eight states), an explicit model: F = f - y' with f the rows the explicit-model
+// tests use, so that a system carrying it as an explicit model gives the same residual
+// through ResidualFromModel.
+DaeModel HiresModel();
 // x1' = z - x1, x2' = x1 - x2 and 0 = z - x2 (z algebraic): with z's value locked, as a
 // consistent start without its algebraic mark has it, the problem is rank deficient.
 DaeModel RankDeficientModel();
@@ -50,15 +54,15 @@ long DaeUnknownResidualCalls();
 // changes only at accepted points (flag 0), a check (flag 2) reports the would-be switch.
 // rate is 1 until the time event at 1.2345, then 2 (announced with SetTimeDiscon). With
 // n = 2 a second, algebraic unknown z = 2x follows.
-enum SwitchKind : int {
+enum DaeSwitchKind : int {
     kSwitchHard = 0,       // the switch is reported as a discontinuity (3)
     kSwitchSoft = 1,       // as a soft discontinuity (4)
     kSwitchTimeEvent = 2,  // hard switches and the time event
 };
-void InstallSwitchModel(GlobalSystem* system, int n, SwitchKind kind);
+void InstallSwitchModel(GlobalSystem* system, int n, DaeSwitchKind kind);
 // State of the switching model: branch (0 rising, 1 falling), switches taken (at accepted
 // points) and the times at which they were taken.
 int SwitchBranch();
 const std::vector<double>& SwitchTimes();
 // Analytic solution of the switching model from x(0) = 0 on the rising branch.
-double SwitchExact(double t, SwitchKind kind);
+double SwitchExact(double t, DaeSwitchKind kind);
