@@ -22,6 +22,7 @@
 #include "runtime/vex_alloc.h"
 #include "solvers/dae_run_support.h"
 #include "solvers/dae_solvability.h"
+#include "solvers/dassl_support.h"
 #include "solvers/dae_start_reference.h"
 #include "solvers/sparse_matrix.h"
 #include "support/current_system.h"
@@ -365,6 +366,33 @@ TEST_F(ConsistentStart, FiveFailuresInARowSwitchToSignedSteps) {
     EXPECT_NEAR(y[0], 0.25, 1e-9);
     EXPECT_EQ(start.failures, 5);
     EXPECT_EQ(DaeStart().signedSteps, 1);
+    // It stays on for the rest of the process, whatever the options of later calls.
+    y[0] = 0.0;
+    EXPECT_EQ(start.Run(0.0, y, yp, nullptr, 0, 1), 0);
+    EXPECT_EQ(DaeStart().signedSteps, 1);
+}
+
+// The options and the evaluate-on-copy switch of the first call hold for the process.
+TEST_F(ConsistentStart, TheFirstCallsOptionsAndCopyModeStay) {
+    const DaeModel m = RobertsonModel();
+    Make(m);
+    Reals y(3), yp(3);
+    m.start(0.0, y.data(), yp.data());
+    std::vector<int> marks = AlgebraicMarks(m);
+    Start start(s, 3, 2);
+    int result = -1;
+    double t = 0.0;
+    myaini(s, start.J, &start.nd, &t, y.data(), yp.data(), &start.n, start.rwork.data(), start.iwork.data(),
+           &start.tol, start.rtol.data(), start.atol.data(), &start.span, start.steps, marks.data(), &start.failures,
+           &start.discontinuities, 2 | 1, &result, 1, 0);
+    EXPECT_EQ(result, 0);
+    myaini(s, start.J, &start.nd, &t, y.data(), yp.data(), &start.n, start.rwork.data(), start.iwork.data(),
+           &start.tol, start.rtol.data(), start.atol.data(), &start.span, start.steps, marks.data(), &start.failures,
+           &start.discontinuities, 4, &result, 0, 1);
+    EXPECT_EQ(DaeStart().diagnose, 1);
+    EXPECT_EQ(DaeStart().lockNonPropagating, 1);
+    EXPECT_EQ(DaeStart().signedSteps, 0);
+    EXPECT_EQ(EvalfuncCopyMode(), 1);
 }
 
 // Without its algebraic mark, z's value stays locked; its derivative comes from one

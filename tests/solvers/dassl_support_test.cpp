@@ -262,6 +262,34 @@ TEST_F(DasslJacobian, PerUnknownColumnsFormTheIterationMatrix) {
     }
 }
 
+// A first matrix of at most three unknowns fixes full evaluations for the process: a later,
+// larger problem's columns come from full evaluations too.
+TEST_F(DasslJacobian, ASmallFirstProblemKeepsFullEvaluationsForTheProcess) {
+    MakeCurrent(1, 1, 1, 0);
+    SetRunType(kRunDynamic);
+    s->residual = SquareResidual;
+    {
+        SparseMatrix* pd = GetSparseMatrixPtr(1, 1, 0);
+        int neq = 1, ier = -1, ntemp = 2, iwm[40] = {};
+        iwm[3] = 2;
+        double x = 0.0, cj = 10.0, h = 0.1, wt = 1e-3, uround = dmacheps(), y = 1.0, yp = 0.0, delta = 1.0, e = 0.0;
+        ddajac(s, pd, &neq, &x, &y, &yp, &delta, &cj, &h, &ier, &wt, &e, nullptr, iwm, &uround, &ntemp);
+        FreeSparseMatrix(pd);
+    }
+    TearDown();
+    const int n = 20;
+    MakeCurrent(n - 2, 1, n, 0);
+    SetRunType(kRunDynamic);
+    int iwm[40] = {};
+    iwm[3] = 2;
+    SparseMatrix* pd = nullptr;
+    HeatColumns(s, n, 0, iwm, &pd);
+    EXPECT_EQ(DaeResidualCalls(), n);
+    EXPECT_EQ(DaeUnknownResidualCalls(), 0);
+    ExpectInverts(pd, iwm, HeatIterationMatrix(n, 1e3), n);
+    FreeSparseMatrix(pd);
+}
+
 TEST_F(DasslJacobian, FullEvaluationColumnsFormTheSameMatrix) {
     const int n = 20;
     MakeCurrent(n - 2, 1, n, 0);
