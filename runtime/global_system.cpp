@@ -188,7 +188,6 @@ void FreeGlobalSystem(GlobalSystem** system) {
     Release(s->fixedVariables);
     Release(s->constantValues);
     const bool hadExplicitWork = s->explicitWork != nullptr;
-    const bool hadImplicitWork = s->implicitWork != nullptr;
     Release(s->explicitWork);
     Release(s->implicitWork);
     if (s->fileNames != nullptr) {
@@ -210,8 +209,10 @@ void FreeGlobalSystem(GlobalSystem** system) {
         s->resultsStream = nullptr;
     }
     if (s->integrationWork != nullptr) {
-        if (hadExplicitWork) FreeIntegrateWork(s);
-        if (hadImplicitWork) FreeDIntegrateWork(s);
+        if (s->integrationWorkIsDae)
+            FreeDIntegrateWork(s);
+        else if (hadExplicitWork)
+            FreeIntegrateWork(s);
         Release(s->integrationWork);
     }
     Release(s->absoluteTolerances);

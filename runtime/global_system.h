@@ -131,6 +131,9 @@ struct GlobalSystem {
     RunSnapshot* snapshot;
     // Set when the system was made by InstantiateGlobalSystem and owns its variable array.
     int32_t ownsVariables;
+    // Set while the integration-work slot holds the DAE drivers' work: an explicit model
+    // run by them must not have that work freed as the explicit driver's.
+    int32_t integrationWorkIsDae;
 };
 
 // Construction and destruction.

@@ -24,41 +24,27 @@ void FreeIntegrateWork(GlobalSystem* system) {
     system->integrationWork = nullptr;
 }
 
-void FreeDIntegrateWork(GlobalSystem* system) {
-    VexFree(system->integrationWork);
-    system->integrationWork = nullptr;
+// Null as well when the slot holds the DAE drivers' work.
+static IntegrateWork* ExplicitWork(GlobalSystem* system) {
+    return system != nullptr && !system->integrationWorkIsDae ? system->integrationWork : nullptr;
 }
 
 double* IntegrateNextOutputTime(GlobalSystem* system) {
-    return system->integrationWork != nullptr ? &system->integrationWork->nextOutputTime : nullptr;
+    IntegrateWork* work = ExplicitWork(system);
+    return work != nullptr ? &work->nextOutputTime : nullptr;
 }
 
-double* DaeNextOutputTime(GlobalSystem* system) { return IntegrateNextOutputTime(system); }
-
 double GetNextOutputTime(GlobalSystem* system) {
-    const double* next = system != nullptr ? IntegrateNextOutputTime(system) : nullptr;
+    const double* next = IntegrateNextOutputTime(system);
     return next != nullptr ? *next : 1e-30;
 }
 
 void SetNextOutputTime(GlobalSystem* system, double t) {
-    double* next = system != nullptr ? IntegrateNextOutputTime(system) : nullptr;
+    double* next = IntegrateNextOutputTime(system);
     if (next != nullptr) *next = t;
 }
 
 void SetIntegrateFinalTime(GlobalSystem* system, double t) {
-    if (system != nullptr && system->integrationWork != nullptr) system->integrationWork->finalTime = t;
-}
-
-double GetDaeNextOutputTime(GlobalSystem* system) {
-    const double* next = system != nullptr ? DaeNextOutputTime(system) : nullptr;
-    return next != nullptr ? *next : 1e-30;
-}
-
-void SetDaeNextOutputTime(GlobalSystem* system, double t) {
-    double* next = system != nullptr ? DaeNextOutputTime(system) : nullptr;
-    if (next != nullptr) *next = t;
-}
-
-void SetDaeFinalTime(GlobalSystem* system, double t) {
-    if (system != nullptr && system->integrationWork != nullptr) system->integrationWork->finalTime = t;
+    IntegrateWork* work = ExplicitWork(system);
+    if (work != nullptr) work->finalTime = t;
 }

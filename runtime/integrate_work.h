@@ -1,5 +1,6 @@
 // Work records of the variable-step driver and of the DAE drivers. Both hang from the
-// same slot of the system; a run uses one or the other.
+// same slot of the system; a run uses one or the other. The DAE drivers' record and the
+// functions on it are theirs (solvers/dae_drivers.*).
 #pragma once
 #include <cstdint>
 

@@ -56,3 +56,7 @@ void ALA_DoJob(int /*kind*/, GlobalSystem* /*system*/, int /*nu*/, double /*t*/,
 void ALA_Rollback(double /*t*/) {}
 
 void ALA_LogJobs() {}
+
+void ALA_Suspend() {}
+
+void ALA_Resume() {}

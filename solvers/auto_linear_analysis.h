@@ -32,3 +32,6 @@ double ALA_GetEndTime();
 void ALA_DoJob(int kind, GlobalSystem* system, int nu, double t, double* y, double* yp);
 void ALA_Rollback(double t);
 void ALA_LogJobs();
+// Around a starting-point solution: jobs are held back while it runs.
+void ALA_Suspend();
+void ALA_Resume();

@@ -10,6 +10,7 @@
 #include "runtime/integrate_work.h"
 #include "runtime/run_flags.h"
 #include "runtime/vex_alloc.h"
+#include "solvers/dae_drivers.h"
 #include "support/current_system.h"
 
 namespace {
@@ -166,12 +167,14 @@ TEST_F(RunState, DaeWorkAccessorsWriteOnlyExistingWork) {
     SetDaeFinalTime(s, 9.0);
     EXPECT_EQ(GetDaeNextOutputTime(s), 1e-30);
     EXPECT_EQ(GetDaeNextOutputTime(nullptr), 1e-30);
-    s->integrationWork = static_cast<IntegrateWork*>(VexCalloc(1, sizeof(IntegrateWork)));
-    ASSERT_NE(s->integrationWork, nullptr);
+    auto* work = static_cast<DIntegrateWork*>(VexCalloc(1, sizeof(DIntegrateWork)));
+    ASSERT_NE(work, nullptr);
+    s->integrationWork = reinterpret_cast<IntegrateWork*>(work);
+    s->integrationWorkIsDae = 1;
     SetDaeNextOutputTime(s, 4.0);
     SetDaeFinalTime(s, 9.0);
     EXPECT_EQ(GetDaeNextOutputTime(s), 4.0);
-    EXPECT_EQ(s->integrationWork->finalTime, 9.0);
+    EXPECT_EQ(work->finalTime, 9.0);
     // The run snapshot keeps and gives back the DAE driver's next output time.
     SaveDaeRunSnapshot(s, 1.0);
     SetDaeNextOutputTime(s, 6.0);

@@ -390,14 +390,24 @@ TEST_F(DriverTest, LaterRunsReuseTheWork) {
     EXPECT_NEAR(system_->states[0], 1.0, 1e-9);
 }
 
-// A stabilizing run needs the consistent-start solver, which is not available yet.
-TEST_F(DriverTest, StabilizingRunStopsWithoutItsSolver) {
-    system_ = MakeSwitchSystem(SwitchKind::kNone, 0.0);
-    PrepareRun(system_, 1.0, 0.1, {1e-6}, 1e-6, kRunStabilizing | kRunDynamic);
-    const int result = VexGuard(system_, [&] { Integrate(system_, 0.0, 0.0); });
-    EXPECT_EQ(result, kGuardStopped);
-    EXPECT_EQ(system_->exitCode, 1);
-    EXPECT_EQ(Captured().err, "\nmyaini: stabilizing and consistent-start runs are not available yet.\n");
+// A stabilizing run starts from the steady state: the first two states where M x + N u
+// vanishes, the third (whose derivative is always zero) where it was.
+TEST_F(DriverTest, StabilizingRunStartsFromTheSteadyState) {
+    const double x[3] = {0.0, 0.0, 5.0};
+    system_ = MakeLinearSystem(x, 1.0, 2.0);
+    PrepareRun(system_, 1.0, 0.1, {1e-8}, 1e-8, kRunStabilizing | kRunDynamic);
+    int result = 0;
+    EXPECT_EQ(VexGuard(system_, [&] { result = Integrate(system_, 0.0, 0.0); }), 0);
+    EXPECT_EQ(result, 1);
+    const LinearModel& m = CurrentLinearModel();
+    const double u[2] = {1.0, 2.0};
+    for (int i = 0; i < 2; ++i) {
+        double f = m.N[i][0] * u[0] + m.N[i][1] * u[1];
+        for (int j = 0; j < 3; ++j) f += m.M[i][j] * system_->states[j];
+        EXPECT_NEAR(f, 0.0, 1e-9) << i;
+    }
+    EXPECT_EQ(system_->states[2], 5.0);
+    EXPECT_EQ(isstabrun(), 0);
 }
 
 // Every allocation of the run preparation failing in turn: the allocation stop of the
