@@ -27,7 +27,9 @@ using StopCallback = void (*)(GlobalSystem* system, int code);
 using ErrorCallback = void (*)(GlobalSystem* system, const char* text);
 using TitlesCallback = char** (*)(int* count);
 using EvaluateCallback = void (*)(GlobalSystem* system, double t, double* y, double* yp, double* extra, int* flag);
-using StateEvaluateCallback = int (*)(GlobalSystem* system, double t, double* y, double* yp, void* extra, int state);
+// Derivatives at y where only y[state] differs from the last full evaluation; only the cells
+// that depend on that state are written.
+using StateEvaluateCallback = void (*)(GlobalSystem* system, double t, double* y, double* yp, void* extra, int state);
 using ResidualCallback = void (*)(GlobalSystem* system, double t, double* y, double* yp, double* residual, int* flag);
 using UnknownResidualCallback = void (*)(GlobalSystem* system, double t, double* y, double* yp, double* residual,
                                          int unknown);

@@ -7,8 +7,8 @@ cd "$top"
 bash scripts/setup.sh
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEX_TESTS=OFF >/dev/null
 ninja -C build-release
-for program in build-release/bench/*_bench; do
-  [ -x "$program" ] || continue
+for program in build-release/bench/*; do
+  [ -f "$program" ] && [ -x "$program" ] || continue
   echo "== $(basename "$program")"
   "$program"
 done

@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev
   libexpat1-dev liblapack-dev libblas-dev libf2c2-dev
   python3 python3-sympy python3-scipy python3-numpy python3-matplotlib octave units
-  libsuitesparse-dev libsparskit2.0
+  libsuitesparse-dev libsundials-dev libsparskit2.0
   python3-iapws
 )
 missing=()

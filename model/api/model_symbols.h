@@ -38,6 +38,6 @@ char** ModelVariableTitles(int* count);
 void ModelPreInitialize(GlobalSystem* system, double* states);
 void ModelInitializeSubmodels(GlobalSystem* system, double* states);
 void ModelEvaluate(GlobalSystem* system, double t, double* y, double* yp, double* extra, int* flag);
-int ModelEvaluateForState(GlobalSystem* system, double t, double* y, double* yp, void* extra, int index);
+void ModelEvaluateForState(GlobalSystem* system, double t, double* y, double* yp, void* extra, int index);
 void ModelTerminate(GlobalSystem* system);
 [[noreturn]] void ModelExit(GlobalSystem* system, int code);

@@ -245,13 +245,4 @@ TEST_F(FixedStepRunTest, WrongCountsAreFatal) {
     EXPECT_EQ(Captured().err, "VEXOutputs> Expected 2 outputs but got 1\n\n");
 }
 
-TEST_F(FixedStepRunTest, VariableStepStartIsRefused) {
-    Initialise();
-    s->runOptions->runTypeMask &= ~kRunFixedStep;
-    CaptureOutput();
-    EXPECT_EQ(VEXStart(s, &input, outputs), -600);
-    EXPECT_EQ(VEXGetStatus(s), uint32_t{kStatusFailed});
-    EXPECT_NE(Captured().err.find("Quorin Vexlab model: simulation failed.\n"), std::string::npos);
-}
-
 }  // namespace

@@ -5,6 +5,7 @@
 #include "model/api/stepping.h"
 #include "model/evaluation/pack_fixture.h"
 #include "runtime/file_names.h"
+#include "runtime/run_statistics.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -68,6 +69,27 @@ TEST_F(PackLifeCycleTest, RunsFromInstantiationToFree) {
     EXPECT_EQ(EndCodes(), std::vector<int>{0});
     EXPECT_EQ(VEXTerminate(s), kResultRefused);
     EXPECT_EQ(LoggedCalls(FakeStage::kEnd).size(), 24u);
+}
+
+// Instantiation puts the dispatcher into the per-state slot; through it a running model gives
+// a Jacobian column, counts it and keeps its variables.
+TEST_F(PackLifeCycleTest, PerStateSlotGivesColumnsOfTheRunningModel) {
+    EXPECT_EQ(s->evaluateForState, ModelEvaluateForState);
+    ASSERT_EQ(Start(), 0);
+    for (int flag : {0, 1}) ASSERT_EQ(Evaluate(&flag), 0);
+    const std::vector<double> base(s->variables, s->variables + kModelVariableCount);
+    const int64_t count = GetEvaluationCount(s);
+    std::vector<double> y(s->states, s->states + kModelStateCount);
+    std::vector<double> yp(s->derivatives, s->derivatives + kModelStateCount);
+    y[30] += 0.5;
+    FakeClearLog();
+    SetGlobalSystem(s);
+    s->evaluateForState(s, 0.0, y.data(), yp.data(), nullptr, 30);
+    ExpectNoViolations();
+    EXPECT_EQ(LoggedCalls(FakeStage::kCalc).size(), 85u);
+    EXPECT_EQ(GetEvaluationCount(s), count + 1);
+    EXPECT_NE(yp[30], s->derivatives[30]);
+    for (int v = 0; v < kModelVariableCount; ++v) ASSERT_TRUE(SameBits(s->variables[v], base[v])) << "variable " << v;
 }
 
 // A fatal stop in the first initialisation that checks a temperature: the initialisation

@@ -43,6 +43,7 @@ public:
         SetGlobalSystemFixed(s, ModelDescription.field[kDescFixedValues], FixedVariableList);
         s->titlesCallback = ModelVariableTitles;
         s->evaluate = ModelEvaluate;
+        s->evaluateForState = ModelEvaluateForState;
         s->stopCallback = ModelExit;
         s->exitCode = 0;
         SetRunType(kRunDynamic);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <map>
 
 #include "runtime/discontinuity.h"
 #include "runtime/global_system.h"
@@ -34,6 +35,9 @@ struct State {
     std::vector<FakeCall> log;
     std::vector<std::string> violations;
     std::vector<FakeScriptEntry> script;
+    // The energy output of each solid definition, by solid type index, as its first
+    // calculation registers it; capacities that store their energy add to it.
+    std::map<int, double*> materials;
 };
 
 State& Fakes() {
@@ -254,6 +258,7 @@ void FreeBlocks(void** ps) {
 void FakeSetBases(GlobalSystem* system, double* yp, int* staticCells, int staticCellCount) {
     State& st = Fakes();
     st.ranges.clear();
+    st.materials.clear();
     ModelDataBlock* b = system->modelData;
     const int32_t* d = b->description->field;
     st.variables = system->variables;
@@ -325,8 +330,19 @@ void quan0_calc(int* inst, double* output, double* input, double* resol0GEN, dou
 void zoh00_init(int* inst, double* rp, double* output) {
     Fake("zoh00_init", inst, FakeStage::kInit).Slice(rp).Constant(output).Finish();
 }
+// A hold samples its input in the run's first evaluation and at accepted points (the flag of
+// the call in progress 0); in every other evaluation its output keeps the last sample.
 void zoh00_calc(int* inst, double* output, double* input, double* tnext, double* rp, int* flag, double* t) {
-    Fake("zoh00_calc", inst).Out(output).In(input).ReadBack(tnext).Slice(rp).Flag(flag).Time(t).Finish();
+    GlobalSystem* s = GetGlobalSystem();
+    const bool sample =
+        s == nullptr || s->discontinuityState == nullptr || IsFirstCall() == 1 || GetDiscontinuityFlag() == 0;
+    Fake f("zoh00_calc", inst);
+    if (sample) {
+        f.Out(output);
+    } else {
+        f.Unread(output);
+    }
+    f.In(input).ReadBack(tnext).Slice(rp).Flag(flag).Time(t).Finish();
 }
 
 void fxy0_init(int* inst, int* ip, char** tp, int* is) {
@@ -635,8 +651,12 @@ void thts0_init(int* inst, double* rp, double* dh1) {
 void thsd00_init(int* inst, double* rp, int* ip, char** tp, double* rs, int* is) {
     Fake("thsd00_init", inst, FakeStage::kInit).Slice(rp).Slice(ip).Slice(tp).Slice(rs).Slice(is).Finish();
 }
+// The solid definition restarts its material's energy total at every evaluation; in the run's
+// first evaluation it registers where that total lives, under its solid type index (its
+// first integer parameter).
 void thsd00_calc(int* inst, double* mtot, double* se, double* rp, int* ip, char** tp, double* rs, int* is) {
     Fake("thsd00_calc", inst).Out(mtot).Out(se).Slice(rp).Slice(ip).Slice(tp).Slice(rs).Slice(is).Finish();
+    if (GetGlobalSystem() != nullptr && IsFirstCall() == 1) Fakes().materials[ip[0]] = se;
 }
 
 void thc000_init(int* inst, double* rp, int* ip, int* is, void** ps, double* t1, double* unused1,
@@ -675,6 +695,15 @@ void thc000_calc(int* inst, double* t1, double* dt1, double* dh1, double* dh2, d
         .Slice(is)
         .Slice(ps)
         .Finish();
+    // A capacity that stores its energy (adding-energy option 2, its second integer parameter)
+    // adds it to its material's total (solid type index, its first).
+    if (ip[1] == 2) {
+        const auto material = Fakes().materials.find(ip[0]);
+        if (material == Fakes().materials.end())
+            Fakes().violations.push_back("thc000_calc: no energy total for its material");
+        else
+            *material->second += *se;
+    }
 }
 void thc000_end(int* inst, double* rp, int* ip, int* is, void** ps, double* t1, double* unused1, double* unused2) {
     Fake call("thc000_end", inst, FakeStage::kEnd);

@@ -5,7 +5,10 @@
 // that holds the poison value, writes its outputs as a deterministic function of what it
 // read, and can be scripted to report a discontinuity, write its flag, override an output
 // or stop. The initialisations of the thermal capacities and conductions allocate the blocks
-// that their end functions free, as the real ones do.
+// that their end functions free, as the real ones do. Two keep the real ones' effects beyond
+// their arguments' roles: a hold takes a new sample only in the run's first evaluation and at
+// accepted points, and a capacity that stores its energy adds it to the total that its
+// material's solid definition restarts at every evaluation.
 //
 // A test links this library in place of the submodel libraries and tells it where the
 // system's arrays are (FakeSetBases), so that the log shows indices rather than addresses.

@@ -311,7 +311,7 @@ void ModelEvaluate(GlobalSystem* system, double t, double* y, double* yp, double
     system->firstCall = 0;
 }
 
-int ModelEvaluateForState(GlobalSystem* system, double t, double* y, double* yp, void*, int index) {
+void ModelEvaluateForState(GlobalSystem* system, double t, double* y, double* yp, void*, int index) {
     // The ambient and the switch do not depend on a state; the heater and the mass are
     // calculated again on the variables, which are restored afterwards.
     ModelDataBlock* block = system->modelData;
@@ -323,7 +323,6 @@ int ModelEvaluateForState(GlobalSystem* system, double t, double* y, double* yp,
     HeatMassCalc(block->variables, yp);
     for (int i = 0; i < kStandinVariableCount; ++i) block->variables[i] = saved[i];
     CountModelEvaluation(system);
-    return static_cast<int>(GetEvaluationCount(system));
 }
 
 void ModelTerminate(GlobalSystem* system) {
