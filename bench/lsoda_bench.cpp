@@ -100,11 +100,11 @@ void Evaluate(GlobalSystem* system, double t, double* y, double* yp, double*, in
     system->firstCall = 0;
 }
 
-int EvaluateForState(GlobalSystem* system, double t, double* y, double* yp, void*, int state) {
+void EvaluateForState(GlobalSystem* system, double t, double* y, double* yp, void*, int state) {
     SetGlobalSystem(system);
     SetEvaluationTime(t);
     ode::StateDerivatives(*g_problem, t, y, yp, state);
-    return static_cast<int>(++g_evaluations);
+    ++g_evaluations;
 }
 
 GlobalSystem* MakeSystem(const BenchProblem& b) {

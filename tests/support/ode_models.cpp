@@ -80,7 +80,7 @@ void ProblemEvaluate(GlobalSystem* system, double t, double* y, double* yp, doub
     evaluation.Finish(yp, p.n);
 }
 
-int ProblemEvaluateForState(GlobalSystem* system, double t, double* y, double* yp, void*, int state) {
+void ProblemEvaluateForState(GlobalSystem* system, double t, double* y, double* yp, void*, int state) {
     SetGlobalSystem(system);
     SetEvaluationTime(t);
     const ode::Problem& p = *g_problem.problem;
@@ -93,7 +93,6 @@ int ProblemEvaluateForState(GlobalSystem* system, double t, double* y, double* y
     }
     ++g_problem.stateEvaluations;
     CountModelEvaluation(system);
-    return static_cast<int>(g_problem.fullEvaluations + g_problem.stateEvaluations);
 }
 
 // ---- switching model ----
@@ -155,12 +154,12 @@ void SwitchEvaluate(GlobalSystem* system, double t, double* y, double* yp, doubl
     evaluation.Finish(yp, 2);
 }
 
-int SwitchEvaluateForState(GlobalSystem* system, double t, double* y, double* yp, void*, int state) {
+void SwitchEvaluateForState(GlobalSystem* system, double t, double* y, double* yp, void*, int state) {
     SetGlobalSystem(system);
     SetEvaluationTime(t);
     if (state == 1) yp[1] = std::cos(3.0 * t) - y[1];
     CountModelEvaluation(system);
-    return static_cast<int>(++g_switch.evaluations);
+    ++g_switch.evaluations;
 }
 
 // ---- linear model ----
@@ -192,7 +191,7 @@ void LinearEvaluate(GlobalSystem* system, double t, double* y, double* yp, doubl
     evaluation.Finish(yp, kLinearStates);
 }
 
-int LinearEvaluateForState(GlobalSystem* system, double t, double* y, double* yp, void*, int state) {
+void LinearEvaluateForState(GlobalSystem* system, double t, double* y, double* yp, void*, int state) {
     SetGlobalSystem(system);
     SetEvaluationTime(t);
     LinearModel& m = g_linear;
@@ -202,7 +201,7 @@ int LinearEvaluateForState(GlobalSystem* system, double t, double* y, double* yp
     for (int i = 0; i < kLinearStates; ++i)
         if (m.M[i][state] != 0.0) yp[i] = LinearRow(m, v, i);
     CountModelEvaluation(system);
-    return static_cast<int>(++m.evaluations);
+    ++m.evaluations;
 }
 
 }  // namespace
