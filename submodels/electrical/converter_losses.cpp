@@ -3,6 +3,90 @@
 #include "submodels/electrical/converter_losses.h"
 
 #include <cmath>
+#include <cstdio>
+
+#include "runtime/message_path.h"
+
+// The laws are strinit objects; a build without that family opens none of them.
+#if __has_include("tables/strinit/strinit.h")
+#include "tables/strinit/strinit.h"
+#define VEX_CONVERTER_LOSS_OBJECTS 1
+#else
+#define VEX_CONVERTER_LOSS_OBJECTS 0
+#endif
+
+namespace {
+
+// Opens one law of n inputs; names and units (value first) as the law has them.
+int OpenLaw(const char* text, int n, char** names, char** units, int* interpolation, int* indicator,
+            int* discontinuity, int* extrapolation, int* handle) {
+    if (*interpolation == 2) *indicator = 1;  // a cubic law is built with indicator 1, and the caller sees it
+#if VEX_CONVERTER_LOSS_OBJECTS
+    int type = *interpolation + 1;
+    int indicators[6], modes[6];
+    double ends[6] = {};
+    for (int k = 0; k < 2 * n; ++k) {
+        indicators[k] = *indicator;
+        modes[k] = *extrapolation;
+    }
+    int flag = *discontinuity - 1;
+    int dimension = n;
+    int count = n;
+    *handle = strinitu(text, &dimension, names, &count, &type, indicators, modes, ends, &flag, units);
+#else
+    (void)text, (void)n, (void)names, (void)units, (void)discontinuity, (void)extrapolation;
+    *handle = -1;
+#endif
+    if (*handle == -1) {
+        VexFprintf(stderr, "\nError in strinitu initialization.\n");
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int ESCInitResistance_(const char* text, int* interpolation, int* indicator, int* discontinuity,
+                       int* extrapolation, int* handle) {
+    char temp[] = "temp";
+    char ohm[] = "Ohm", degc[] = "degC";
+    char* names[1] = {temp};
+    char* units[2] = {ohm, degc};
+    return OpenLaw(text, 1, names, units, interpolation, indicator, discontinuity, extrapolation, handle);
+}
+
+int ESCInitThreshold_(const char* text, int* interpolation, int* indicator, int* discontinuity, int* extrapolation,
+                      int* handle) {
+    char temp[] = "temp";
+    char volt[] = "V", degc[] = "degC";
+    char* names[1] = {temp};
+    char* units[2] = {volt, degc};
+    return OpenLaw(text, 1, names, units, interpolation, indicator, discontinuity, extrapolation, handle);
+}
+
+int ESCInitSwitchEnergy_(const char* text, int* interpolation, int* indicator, int* discontinuity,
+                         int* extrapolation, int* handle) {
+    char u[] = "u", i[] = "i", temp[] = "temp";
+    char joule[] = "J", volt[] = "V", amp[] = "A", degc[] = "degC";
+    char* names[3] = {u, i, temp};
+    char* units[4] = {joule, volt, amp, degc};
+    return OpenLaw(text, 3, names, units, interpolation, indicator, discontinuity, extrapolation, handle);
+}
+
+int ESCSwitchEnergy_(int* definition, double* Eref, double* I, double* Iref, double* U, double* Uref, double* T,
+                     int* handle, double* E) {
+    if (*definition == 1) {
+        *E = std::fabs(*I) * ((std::fabs(*U) * *Eref) / *Uref) / *Iref;
+        return 1;
+    }
+    double inputs[3] = {std::fabs(*U), std::fabs(*I), *T};
+#if VEX_CONVERTER_LOSS_OBJECTS
+    return streval(handle, inputs, E);
+#else
+    (void)inputs, (void)handle, (void)E;
+    return 0;
+#endif
+}
 
 void ESCSpaceVectorSector_(double* x, double* y, double* first, double* second, int* sector) {
     const double vx = *x;

@@ -21,6 +21,15 @@
 #include "submodels/electrical/electrical.h"
 #include "submodels/submodel_checks.h"
 
+// Loss tables and expressions are strinit objects; a build without that family refuses the
+// losses definition 2 at initialisation.
+#if __has_include("tables/strinit/strinit.h")
+#include "tables/strinit/strinit.h"
+#define VEX_CONVERTER_LOSS_OBJECTS 1
+#else
+#define VEX_CONVERTER_LOSS_OBJECTS 0
+#endif
+
 namespace {
 
 const char kName[] = "ESCSDCDCI06";
@@ -34,6 +43,45 @@ constexpr int kActivity = 3;
 // the last accepted point, the switch not yet taken) would divide by 0; the reduced
 // formulas are continuous there and give what the switch would.
 bool FullRegime(const int* is, double uin) { return is[kRegime] == 1 && uin != 0.0; }
+
+// The losses object of (Uout, Iout, Uin, Ku, Temp) in W, or -1.
+int OpenLosses(const char* text, const int* ip) {
+#if VEX_CONVERTER_LOSS_OBJECTS
+    char uout[] = "Uout", iout[] = "Iout", uin[] = "Uin", ku[] = "Ku", temp[] = "Temp";
+    char* names[5] = {uout, iout, uin, ku, temp};
+    char w[] = "W", v1[] = "V", a[] = "A", v2[] = "V", none[] = "null", degc[] = "degC";
+    char* units[6] = {w, v1, a, v2, none, degc};
+    int dimension = -1;
+    int count = 5;
+    int interpolation = ip[1] + 1;
+    int linear = ip[1] == 2 ? 1 : ip[2];
+    int indicators[10], modes[10];
+    double ends[10] = {};
+    for (int k = 0; k < 10; ++k) {
+        indicators[k] = linear;
+        modes[k] = ip[4];
+    }
+    int discontinuity = ip[3] - 1;
+    return strinitu(text, &dimension, names, &count, &interpolation, indicators, modes, ends, &discontinuity, units);
+#else
+    (void)text, (void)ip;
+    return -1;
+#endif
+}
+
+// The losses object's value, or a stop after the evaluation failed.
+double EvaluateLosses(int* inst, int* is, double* inputs) {
+    double value = 0.0;
+#if VEX_CONVERTER_LOSS_OBJECTS
+    if (streval(&is[kLosses], inputs, &value) == 1) return value;
+#else
+    (void)is, (void)inputs;
+#endif
+    VexFprintf(stderr, "\nError in %s instance %d streval evaluation of losses.\n", kName, *inst);
+    VexFprintf(stderr, "Terminating the program.\n");
+    SystemExit(1);
+    return value;
+}
 
 }  // namespace
 
@@ -53,7 +101,16 @@ void escsdcdci06_init(int* inst, double* rp, int* ip, char** tp, int* is, double
     CheckIntRange(&check, ip[3], 1, 2, "discontinuity handling");
     CheckIntRange(&check, ip[4], 1, 2, "cubic data out of range mode");
     if (EndSubmodelChecks(&check) == kSubmodelFatal) return;
-    (void)tp;
+    if (ip[0] == 2) {
+        is[kLosses] = OpenLosses(tp != nullptr && tp[0] != nullptr ? tp[0] : "", ip);
+        if (is[kLosses] < 0) {
+            VexFprintf(stderr, "\nError in %s instance %d strinitu initialization of losses table or expression.\n",
+                       kName, *inst);
+            VexFprintf(stderr, "Terminating the program.\n");
+            SystemExit(1);
+            return;
+        }
+    }
     is[kRegime] = 0;
     is[kWarned] = 0;
 }
@@ -82,15 +139,28 @@ double escsdcdci06_calc_ku(int*, double* Uin, double* Uout, double* rp, int*, ch
     return *Uout * *Uin / rp[1] / rp[1];
 }
 
-double escsdcdci06_calc_dh4(int* inst, double*, double* Uin, double* Uout, double* Iout, double* Ku, double* rp,
-                            int* ip, char**, int* is, int* flag) {
+double escsdcdci06_calc_dh4(int* inst, double* temperature, double* Uin, double* Uout, double* Iout, double* Ku,
+                            double* rp, int* ip, char**, int* is, int* flag) {
     const double p = *Uout * *Iout;
     if (ip[0] == 1) {
         const double eff = rp[0];
         return p > 0.0 ? p * (1.0 / eff - 1.0) : -p * (1.0 - eff);
     }
-    (void)inst, (void)Uin, (void)Ku, (void)is, (void)flag;
-    return 0.0;
+    double inputs[5] = {*Uout, *Iout, *Uin, *Ku, *temperature};
+    const double losses = EvaluateLosses(inst, is, inputs);
+    if (losses < 0.0 && is[kWarned] == 0) {
+        int changed = 1;
+        ReportDiscontinuity(&changed);
+        if (*flag == kEvalAccepted) {
+            VexFprintf(stderr, "\nWarning in %s instance %d at time %g.\n", kName, *inst, GetEvaluationTime());
+            VexFprintf(stderr, "\nLosses are negatives.\n");
+            VexFprintf(stderr, "\nPlease check the losses table or expression.\n");
+            VexFprintf(stderr,
+                       "\nSo as not to slow down the simulation, this warning will be issued only once.\n");
+            is[kWarned] = 1;
+        }
+    }
+    return losses;
 }
 
 double escsdcdci06_calc_iin(int*, double* command, double* dh4, double* Uin, double* Uout, double* Iout, double* Ku,

@@ -9,6 +9,15 @@
 #include <vector>
 
 #include "submodels/python_reference.h"
+#include "support/scratch_dir.h"
+#include "support/submodel_script.h"
+
+#if __has_include("tables/strinit/strinit.h")
+#include "tables/strinit/strinit.h"
+#define VEX_HAS_STRINIT 1
+#else
+#define VEX_HAS_STRINIT 0
+#endif
 
 namespace {
 
@@ -126,5 +135,111 @@ TEST(CompareRecords, NeverReportsEquality) {
     for (int k = 1; k < 6; ++k) EXPECT_LT(records[k - 1].value, records[k].value);
     EXPECT_EQ(records[0].item, &items[4]) << "the items travel with their values";
 }
+
+TEST(SwitchEnergy, ScalesFromTheReferencePointByMagnitudes) {
+    int definition = 1;
+    int handle = -5;  // not read by the scaled definition
+    double eref = 0.01, uref = 600.0, iref = 100.0, temp = 80.0;
+    struct Case {
+        double u, i;
+    };
+    for (const Case& c : {Case{-300.0, 50.0}, Case{300.0, -50.0}, Case{300.0, 50.0}}) {
+        double u = c.u, i = c.i, e = -1.0;
+        EXPECT_EQ(ESCSwitchEnergy_(&definition, &eref, &i, &iref, &u, &uref, &temp, &handle, &e), 1);
+        EXPECT_DOUBLE_EQ(e, 0.0025) << c.u << " " << c.i;
+    }
+}
+
+#if VEX_HAS_STRINIT
+
+// The loss laws are strinit objects opened in the current system.
+class LossLaws : public SubmodelScript {
+protected:
+    void SetUp() override {
+        MakeScriptSystem();
+        ASSERT_TRUE(dir.ok());
+    }
+    ScratchDir dir;
+};
+
+TEST_F(LossLaws, CubicLawsSetTheCallersIndicatorToOne) {
+    const char* text = "1e-6*u*i*(1 + 0.004*(temp - 25))";
+    struct Case {
+        int interpolation, indicatorAfter;
+    };
+    for (const Case& c : {Case{2, 1}, Case{1, 3}, Case{0, 3}}) {
+        int interpolation = c.interpolation, indicator = 3, discontinuity = 1, extrapolation = 1, handle = -9;
+        int result = 0;
+        ScriptResult r = Step({kEvalAccepted, 0.0, 1}, [&] {
+            result = ESCInitSwitchEnergy_(text, &interpolation, &indicator, &discontinuity, &extrapolation, &handle);
+        });
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(result, 1);
+        EXPECT_GE(handle, 0);
+        EXPECT_EQ(indicator, c.indicatorAfter) << c.interpolation;
+        EXPECT_EQ(interpolation, c.interpolation);
+
+        // The law sees |U|, |I| and T in the order of its names.
+        int definition = 2;
+        double eref = 0.0, iref = 1.0, uref = 1.0, u = -300.0, i = 50.0, temp = 75.0, e = -1.0;
+        EXPECT_EQ(ESCSwitchEnergy_(&definition, &eref, &i, &iref, &u, &uref, &temp, &handle, &e), 1);
+        EXPECT_DOUBLE_EQ(e, 1e-6 * 300.0 * 50.0 * 1.2);
+    }
+}
+
+TEST_F(LossLaws, ResistanceAndThresholdOfTemperature) {
+    int interpolation = 1, indicator = 2, discontinuity = 2, extrapolation = 1;
+    int resistance = -9, threshold = -9;
+    ScriptResult r = Step({kEvalAccepted, 0.0, 1}, [&] {
+        EXPECT_EQ(ESCInitResistance_("0.002 + 1e-5*temp", &interpolation, &indicator, &discontinuity,
+                                     &extrapolation, &resistance),
+                  1);
+    });
+    ASSERT_EQ(r.err, "");
+    // A table of temperature: its values and axis as the file holds them (no units).
+    const std::string file = dir / "threshold.data";
+    WriteFile(file, "# Table format: 1D\n0 1.0\n100 0.8\n");
+    r = Step({kEvalAccepted, 0.0, 1}, [&] {
+        EXPECT_EQ(ESCInitThreshold_(file.c_str(), &interpolation, &indicator, &discontinuity, &extrapolation,
+                                    &threshold),
+                  1);
+    });
+    ASSERT_EQ(r.err, "");
+    double temp = 50.0, value = 0.0;
+    EXPECT_EQ(streval(&resistance, &temp, &value), 1);
+    EXPECT_DOUBLE_EQ(value, 0.0025);
+    EXPECT_EQ(streval(&threshold, &temp, &value), 1);
+    EXPECT_DOUBLE_EQ(value, 0.9);
+}
+
+TEST_F(LossLaws, LawThatCannotBeOpenedReportsAndGivesNoHandle) {
+    int interpolation = 1, indicator = 1, discontinuity = 1, extrapolation = 1, handle = 7;
+    int result = -1;
+    const std::string missing = dir / "missing.data";
+    ScriptResult r = Step({kEvalAccepted, 0.0, 1}, [&] {
+        result = ESCInitSwitchEnergy_(missing.c_str(), &interpolation, &indicator, &discontinuity, &extrapolation,
+                                      &handle);
+    });
+    EXPECT_EQ(r.guard, 0) << "the library does not stop the run";
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(handle, -1);
+    EXPECT_TRUE(EndsWithText(r.err, "\nError in strinitu initialization.\n"));
+
+    // A table law with a bad handle: the family's message and 0.
+    int definition = 2, bad = 1234;
+    double eref = 0.01, iref = 100.0, uref = 600.0, u = 1.0, i = 1.0, temp = 25.0, e = -1.0;
+    r = Step({kEvalAccepted, 0.0}, [&] {
+        result = ESCSwitchEnergy_(&definition, &eref, &i, &iref, &u, &uref, &temp, &bad, &e);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(e, -1.0);
+    EXPECT_NE(r.err, "");
+}
+
+#else
+
+TEST(LossLaws, NeedStrinitObjects) { GTEST_SKIP() << "strinit objects are not part of this build"; }
+
+#endif
 
 }  // namespace

@@ -8,6 +8,12 @@
 #include "submodels/electrical/electrical.h"
 #include "support/submodel_script.h"
 
+#if __has_include("tables/strinit/strinit.h")
+#define VEX_HAS_STRINIT 1
+#else
+#define VEX_HAS_STRINIT 0
+#endif
+
 namespace {
 
 // One instance driven as the generated model drives it: input voltage (and regime), output
@@ -163,5 +169,90 @@ TEST_F(Converter, ParameterFaultsArePrintedBeforeOneFatalEnding) {
     EXPECT_EQ(Open(1.0, 1.0).err, "") << "an efficiency of 1 is accepted";
     EXPECT_TRUE(Open(0.0, 1.0).Fatal());
 }
+
+#if VEX_HAS_STRINIT
+
+// Losses definition 2: the losses are a strinit object of (Uout, Iout, Uin, Ku, Temp) in W.
+class ConverterLossLaw : public Converter {
+protected:
+    ScriptResult OpenLaw(const std::string& law, double uinMin) {
+        lawText = law;
+        tp[0] = lawText.data();
+        ip[0] = 2;
+        return Open(0.5, uinMin);
+    }
+    std::string lawText;
+};
+
+TEST_F(ConverterLossLaw, LossesFeedTheInputCurrentInBothRegimes) {
+    ASSERT_EQ(OpenLaw("0.05*Uout*Iout + 0.01*Temp + 0*Uin*Ku", 2.0).err, "");
+    EXPECT_GE(is[1], 0);
+    temperature = 30.0;
+    Evaluate({kEvalAccepted, 0.0, 1}, 4.0, 3.0, 2.0);
+    ASSERT_EQ(is[0], 1);
+    EXPECT_DOUBLE_EQ(dh4, 0.05 * 6.0 + 0.3);
+    EXPECT_DOUBLE_EQ(Iin, (6.0 + dh4) / 4.0);
+    // Reduced regime: the sign of Uin and UinMin in place of Uin; at Uin = 0 nothing flows on
+    // the output side but the losses still draw.
+    struct Case {
+        double uin;
+        double sign;
+    };
+    for (const Case& c : {Case{-1.0, -1.0}, Case{0.5, 1.0}, Case{0.0, 1.0}}) {
+        Evaluate({kEvalAccepted, 0.1}, c.uin, 3.0, 2.0);
+        ASSERT_EQ(is[0], 0);
+        const double p = Uout * Iout;
+        EXPECT_DOUBLE_EQ(Iout, 2.0 * c.uin * c.uin / 4.0);
+        EXPECT_DOUBLE_EQ(dh4, 0.05 * p + 0.3);
+        EXPECT_DOUBLE_EQ(Iin, c.sign * (p + dh4) / 2.0) << c.uin;
+    }
+}
+
+TEST_F(ConverterLossLaw, NegativeLossesWarnOnceAtTheFirstAcceptedPoint) {
+    ASSERT_EQ(OpenLaw("Iout - 3", 1.0).err, "");
+    ASSERT_EQ(Evaluate({kEvalAccepted, 0.0, 1}, 4.0, 4.0, 4.0).err, "");
+    EXPECT_EQ(dh4, 1.0);
+    ScriptResult check = Evaluate({kEvalCheck, 0.1}, 4.0, 4.0, 2.0);
+    EXPECT_EQ(check.status, kDiscHard) << "reported while the warning is due";
+    EXPECT_EQ(check.err, "");
+    EXPECT_EQ(dh4, -1.0) << "used as it is";
+    ScriptResult accepted = Evaluate({kEvalAccepted, 0.25}, 4.0, 4.0, 2.0);
+    EXPECT_EQ(accepted.err,
+              "\nWarning in ESCSDCDCI06 instance 1 at time 0.25.\n"
+              "\nLosses are negatives.\n"
+              "\nPlease check the losses table or expression.\n"
+              "\nSo as not to slow down the simulation, this warning will be issued only once.\n");
+    EXPECT_EQ(is[2], 1);
+    EXPECT_DOUBLE_EQ(Iin, (8.0 - 1.0) / 4.0);
+    EXPECT_EQ(Evaluate({kEvalCheck, 0.5}, 4.0, 4.0, 2.0).status, kEvalCheck) << "no report once warned";
+    EXPECT_EQ(Evaluate({kEvalAccepted, 0.5}, 4.0, 4.0, 2.0).err, "");
+}
+
+TEST_F(ConverterLossLaw, LawThatCannotBeOpenedOrEvaluatedStopsTheRun) {
+    ScriptResult r = OpenLaw("no_such_losses_table.data", 1.0);
+    EXPECT_TRUE(r.Fatal());
+    EXPECT_TRUE(EndsWithText(r.err,
+                             "\nError in ESCSDCDCI06 instance 1 strinitu initialization of losses table or "
+                             "expression.\nTerminating the program.\n"));
+    // The range faults come first and leave the law unopened.
+    ip[3] = 3;
+    r = OpenLaw("Uout", 1.0);
+    EXPECT_EQ(r.err,
+              "\ndiscontinuity handling must be in range [1..2].\n"
+              "\nFatal error in ESCSDCDCI06 instance 1.\nTerminating the program.\n");
+    ip[3] = 1;
+    ASSERT_EQ(OpenLaw("Iout", 1.0).err, "");
+    is[1] = 999;  // a handle the family never gave
+    r = Evaluate({kEvalAccepted, 0.0, 1}, 4.0, 4.0, 2.0);
+    EXPECT_TRUE(r.Fatal());
+    EXPECT_TRUE(EndsWithText(r.err, "\nError in ESCSDCDCI06 instance 1 streval evaluation of losses.\n"
+                                    "Terminating the program.\n"));
+}
+
+#else
+
+TEST(ConverterLossLaw, NeedsStrinitObjects) { GTEST_SKIP() << "strinit objects are not part of this build"; }
+
+#endif
 
 }  // namespace
