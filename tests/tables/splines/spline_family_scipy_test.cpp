@@ -10,6 +10,8 @@
 #include "tables/splines/cubic_spline_1d.h"
 #include "tables/splines/grid_spline_support.h"
 #include "tables/splines/linear_spline_1d.h"
+#include "tables/splines/linear_spline_2d.h"
+#include "tables/splines/multi_spline.h"
 #include "tables/splines/spline_reference_support.h"
 
 namespace {
@@ -108,6 +110,85 @@ TEST_F(SplineFamilyScipy, LinearSplinesAgreeWithInterp1dAndQuad) {
     worst.Expect("linear slope", 1e-13);
     worst.Expect("linear integral", 1e-9);
     worst.Expect("inverse integral", 1e-9);
+}
+
+TEST_F(SplineFamilyScipy, LinearSplines2dAgreeWithRegularGridInterpolator) {
+    std::vector<Record> records;
+    std::string why;
+    if (!Load("linear2d", &records, &why)) GTEST_SKIP() << why;
+    WorstError worst;
+    int index = 0;
+    for (Record& r : records) {
+        const std::string where = "case " + std::to_string(index++);
+        std::vector<int> c(r["case"].begin(), r["case"].end());
+        const int h = CreateLinearSplineSpace2d(&c[0], &c[1], r["x1"].data(), r["x2"].data(), r["z"].data(), &c[2],
+                                                &c[3], &c[4], &c[5]);
+        ASSERT_GE(h, 0) << where << TakeErrors();
+        const double range = Range(r["z"]);
+        for (std::size_t i = 0; i < r["value"].size(); ++i) {
+            int handle = h, option = 0;
+            double a = r["q"][2 * i], b = r["q"][2 * i + 1];
+            worst.Note("2-D value", getlspl2_(&handle, &a, &b, &option), r["value"][i], range, where);
+            worst.Note("2-D slope", getlspdx_(&handle, &a, &b, &option), r["dx1"][i], 1.0 + std::fabs(r["dx1"][i]),
+                       where);
+            worst.Note("2-D slope", getlsp2d_(&handle, &a, &b, &option), r["dx2"][i], 1.0 + std::fabs(r["dx2"][i]),
+                       where);
+        }
+    }
+    worst.Expect("2-D value", 1e-12);
+    worst.Expect("2-D slope", 1e-12);
+}
+
+TEST_F(SplineFamilyScipy, FamiliesBlendTheirLevelCurves) {
+    std::vector<Record> records;
+    std::string why;
+    if (!Load("multi", &records, &why)) GTEST_SKIP() << why;
+    WorstError worst;
+    int index = 0;
+    for (Record& r : records) {
+        const std::string where = "case " + std::to_string(index++);
+        const bool stack = r.count("stack") != 0;
+        const std::vector<double>& head = stack ? r["stack"] : r["family"];
+        int count = static_cast<int>(head[0]), type = static_cast<int>(head[1]);
+        int top = static_cast<int>(head[2]), bottom = static_cast<int>(head[3]);
+        int left = static_cast<int>(head[4]), right = static_cast<int>(head[5]);
+        int cl = static_cast<int>(head[6]), cr = static_cast<int>(head[7]);
+        double sl = head[8], sr = head[9];
+        std::vector<int> points(r["points"].begin(), r["points"].end());
+        std::vector<int> slices(r["slices"].begin(), r["slices"].end());
+        int total = static_cast<int>(points.size());
+        const int h = stack ? CreateMultiSpline3dSpace(&count, &total, points.data(), slices.data(), r["x"].data(),
+                                                       r["levels"].data(), r["zlevels"].data(), r["z"].data(), &top,
+                                                       &bottom, &cl, &sl, &cr, &sr, &left, &right, &type)
+                            : CreateMultiSplineSpace(&count, points.data(), r["x"].data(), r["levels"].data(),
+                                                     r["z"].data(), &top, &bottom, &cl, &sl, &cr, &sr, &left, &right,
+                                                     &type);
+        ASSERT_GE(h, 0) << where << TakeErrors();
+        const std::string kind = std::string(stack ? "3-D " : "2-D ") + (type == 1 ? "cubic" : "linear");
+        for (std::size_t i = 0; i < r["value"].size(); ++i) {
+            int handle = h, option = 0;
+            const int stride = stack ? 3 : 2;
+            double x = r["q"][stride * i], y = r["q"][stride * i + 1], z = stack ? r["q"][3 * i + 2] : 0.0;
+            auto note = [&](const char* what, double ours, const char* key) {
+                const double ref = r[key][i];
+                worst.Note(kind + " " + what, ours, ref, std::max(1.0, std::fabs(ref)), where);
+            };
+            if (stack) {
+                note("value", getm3dspl_(&handle, &x, &y, &z, &option), "value");
+                note("slope", getm3dspdx_(&handle, &x, &y, &z, &option), "dx");
+                note("slope", getm3dspdy_(&handle, &x, &y, &z, &option), "dy");
+                note("slope", getmspdz_(&handle, &x, &y, &z, &option), "dz");
+            } else {
+                note("value", getmspl_(&handle, &x, &y, &option), "value");
+                note("slope", getmspdx_(&handle, &x, &y, &option), "dx");
+                note("slope", getmspdy_(&handle, &x, &y, &option), "dy");
+            }
+        }
+    }
+    for (const char* kind : {"2-D linear", "2-D cubic", "3-D linear", "3-D cubic"}) {
+        worst.Expect(std::string(kind) + " value", 1e-11);
+        worst.Expect(std::string(kind) + " slope", 1e-10);
+    }
 }
 
 }  // namespace
