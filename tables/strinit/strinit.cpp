@@ -13,10 +13,14 @@
 #include "runtime/string_utils.h"
 #include "runtime/vex_alloc.h"
 #include "tables/expressions/expression.h"
+#include "tables/files/response_surface.h"
 #include "tables/files/table_header.h"
 #include "tables/files/table_readers.h"
 #include "tables/splines/grid_spline.h"
 #include "tables/splines/grid_spline_eval.h"
+#include "tables/splines/linear_spline_1d.h"
+#include "tables/splines/linear_spline_2d.h"
+#include "tables/splines/multi_spline.h"
 
 namespace {
 
@@ -144,9 +148,84 @@ int BuildGridSpline(const char* text, int* dimension, int d, int interpolation, 
     return handle;
 }
 
-int NotYet(const char* what) {
-    VexFprintf(stderr, "\nError in strinit(u): %s tables are not handled yet.\n", what);
+// The end settings a family takes from the pairs of its first two inputs: top and bottom
+// from input 2, the cubic ends from input 1, and the out-of-range rule of x from input 1's
+// extrapolation modes for cubic curves, else from its boundary indicators.
+struct FamilySettings {
+    int top, bottom, cubicLeft, cubicRight, left, right, type;
+    double leftData, rightData;
+    FamilySettings(const Pairs& p, int interpolation)
+        : top(p.indicators[2]),
+          bottom(p.indicators[3]),
+          cubicLeft(p.indicators[0]),
+          cubicRight(p.indicators[1]),
+          left(interpolation == 3 ? p.modes[0] : p.indicators[0]),
+          right(interpolation == 3 ? p.modes[1] : p.indicators[1]),
+          type(interpolation == 3 ? 1 : 0),
+          leftData(p.endValues[0]),
+          rightData(p.endValues[1]) {}
+};
+
+int BuildFamily(const char* text, int interpolation, Pairs& pairs, char** units) {
+    Owned<int> points;
+    Owned<double> x, levels, values;
+    int count = rtablemdu(text, &points.p, &x.p, &levels.p, &values.p, units);
+    if (count < 1) return -1;
+    FamilySettings f(pairs, interpolation);
+    const int handle = CreateMultiSplineSpace(&count, points.p, x.p, levels.p, values.p, &f.top, &f.bottom,
+                                              &f.cubicLeft, &f.leftData, &f.cubicRight, &f.rightData, &f.left,
+                                              &f.right, &f.type);
+    if (handle < 0) VexFprintf(stderr, "\nError in strinit(u): unable to create multi 1D spline.\n");
+    return handle;
+}
+
+int BuildFamily3d(const char* text, int interpolation, Pairs& pairs, char** units) {
+    Owned<int> points, slices;
+    Owned<double> x, y, z, values;
+    int parts = 0;
+    int total = rtablem3du(text, &parts, &points.p, &slices.p, &x.p, &y.p, &z.p, &values.p, units);
+    if (total < 1) return -1;
+    FamilySettings f(pairs, interpolation);
+    const int handle =
+        CreateMultiSpline3dSpace(&parts, &total, points.p, slices.p, x.p, y.p, z.p, values.p, &f.top, &f.bottom,
+                                 &f.cubicLeft, &f.leftData, &f.cubicRight, &f.rightData, &f.left, &f.right, &f.type);
+    if (handle < 0) VexFprintf(stderr, "\nError in strinit(u): unable to create 3D multi 1D spline.\n");
+    return handle;
+}
+
+// The matrices rsmread handed out, given back whatever happens next.
+struct RsmMatrices {
+    int order = 0, factors = 0, responses = 0;
+    double*** matrices = nullptr;
+    ~RsmMatrices() { FreeRsmMatrices(&order, &factors, &responses, matrices); }
+};
+
+int SurfaceFailed(const char* text) {
+    VexFprintf(stderr, "\nPlease check data from file '%s'\n", text);
     return -1;
+}
+
+int BuildResponseSurface(const char* text, int* dimension, int discontinuity) {
+    RsmMatrices m;
+    if (!rsmread(text, &m.factors, &m.responses, nullptr, nullptr, &m.matrices, nullptr, nullptr, &m.order)) return -1;
+    if (*dimension > 0 && *dimension != m.factors) {
+        VexFprintf(stderr, "\nError in strinit(u): table dimension does not correspond to input value (%d and %d).\n",
+                   *dimension, m.factors);
+        return SurfaceFailed(text);
+    }
+    if (m.responses > 1) {
+        VexFprintf(stderr, "\nError in strinit(u): rsm table contains %d outputs. Only one output allowed.\n",
+                   m.responses);
+        return SurfaceFailed(text);
+    }
+    if (*dimension < 0) *dimension = m.factors;
+    const int surface = CreateRsmSpace(&m.order, &m.factors, &m.responses, m.matrices, nullptr, nullptr);
+    if (surface < 0) {
+        VexFprintf(stderr, "\nError in strinit(u): unable to create response surface model.\n");
+        return SurfaceFailed(text);
+    }
+    return AllocateExpressStructure(surface, kStrinitResponseSurface, m.factors, 1, kTableResponseSurface,
+                                    discontinuity, nullptr, 0);
 }
 
 // The caller's direction mapped to the table's axis: 0 for an input the table does not
@@ -283,7 +362,7 @@ int strinitu(const char* text, int* dimension, char** names, int* nameCount, int
             return -1;
         }
         case kTableResponseSurface:
-            return NotYet("response-surface");
+            return BuildResponseSurface(text, dimension, flag);
         case kTable0D:
         case kTableMultiLines:
             return -1;
@@ -363,9 +442,9 @@ int strinitu(const char* text, int* dimension, char** names, int* nameCount, int
     if (IsGridKind(kind)) {
         object = BuildGridSpline(text, dimension, d, type, pairs, flag, readerUnits);
     } else if (kind == kTableT1D) {
-        return NotYet("T1D");
+        object = BuildFamily(text, type, pairs, readerUnits);
     } else {
-        return NotYet("T3D");
+        object = BuildFamily3d(text, type, pairs, readerUnits);
     }
     if (object < 0) return -1;
     permutationOwner.p = nullptr;
@@ -384,27 +463,29 @@ int streval(int* handle, double* inputs, double* value) {
     ExpressStructure* r = CheckedRecord("streval", handle);
     if (r == nullptr) return 0;
     if (r->type == kStrinitExpression) return expeval(&r->objectHandle, inputs, value);
-    if (r->type != kStrinitTable) {
-        int all = -1;
-        (void)all;
-        VexFprintf(stderr, "\n\nCall to rsmeval with invalid index %d\n", r->objectHandle);
-        return 0;
-    }
+    int all = -1;
+    // A free record lands here too, and is refused by the surface's own check.
+    if (r->type != kStrinitTable) return rsmeval(&r->objectHandle, &all, inputs, value);
     if (IsInterpretKind(r->tableKind)) return RefuseInterpretObject("streval", *handle);
     double t[kMaxPairs];
     PermuteInputs(r, inputs, t);
-    if (IsGridKind(r->tableKind)) return spleval(&r->objectHandle, t, value);
-    return 0;
+    if (r->tableKind == kTableT1D) {
+        *value = getmspl_(&r->objectHandle, &t[0], &t[1], &r->discontinuityFlag);
+        return 1;
+    }
+    if (r->tableKind == kTableT3D) {
+        *value = getm3dspl_(&r->objectHandle, &t[0], &t[1], &t[2], &r->discontinuityFlag);
+        return 1;
+    }
+    return spleval(&r->objectHandle, t, value);
 }
 
 int strevald(int* handle, int* direction, double* inputs, double* value) {
     ExpressStructure* r = CheckedRecord("strevald", handle);
     if (r == nullptr) return 0;
     if (r->type == kStrinitExpression) return expevald(&r->objectHandle, direction, inputs, value);
-    if (r->type != kStrinitTable) {
-        VexFprintf(stderr, "\n\nCall to rsmevald with invalid index %d\n", r->objectHandle);
-        return 0;
-    }
+    int all = -1;
+    if (r->type != kStrinitTable) return rsmevald(&r->objectHandle, &all, direction, inputs, value);
     if (IsInterpretKind(r->tableKind)) return RefuseInterpretObject("strevald", *handle);
     int axis = TableDirection(r, *direction);
     if (axis == 0) {
@@ -413,19 +494,44 @@ int strevald(int* handle, int* direction, double* inputs, double* value) {
     }
     double t[kMaxPairs];
     PermuteInputs(r, inputs, t);
-    if (IsGridKind(r->tableKind)) return splevald(&r->objectHandle, &axis, t, value);
-    return 0;
+    int* flag = &r->discontinuityFlag;
+    if (r->tableKind == kTableT1D || r->tableKind == kTableT3D) {
+        const bool family = r->tableKind == kTableT1D;
+        switch (axis) {
+            case 1:
+                *value = family ? getmspdx_(&r->objectHandle, &t[0], &t[1], flag)
+                                : getm3dspdx_(&r->objectHandle, &t[0], &t[1], &t[2], flag);
+                return 1;
+            case 2:
+                *value = family ? getmspdy_(&r->objectHandle, &t[0], &t[1], flag)
+                                : getm3dspdy_(&r->objectHandle, &t[0], &t[1], &t[2], flag);
+                return 1;
+            case 3:
+                if (family) break;
+                *value = getmspdz_(&r->objectHandle, &t[0], &t[1], &t[2], flag);
+                return 1;
+            default:
+                break;
+        }
+        *value = 0.0;
+        return 0;
+    }
+    return splevald(&r->objectHandle, &axis, t, value);
 }
 
 int strevald2(int* handle, int* directions, double* inputs, double* value) {
     ExpressStructure* r = CheckedRecord("strevald2", handle);
     if (r == nullptr) return 0;
     if (r->type == kStrinitExpression) return expevald2(&r->objectHandle, directions, inputs, value);
-    if (r->type != kStrinitTable) {
-        VexFprintf(stderr, "\n\nCall to rsmevald2 with invalid index %d\n", r->objectHandle);
+    int all = -1;
+    if (r->type != kStrinitTable) return rsmevald2(&r->objectHandle, &all, directions, inputs, value);
+    if (IsInterpretKind(r->tableKind)) return RefuseInterpretObject("strevald2", *handle);
+    if (r->tableKind == kTableT1D || r->tableKind == kTableT3D) {
+        VexFprintf(stderr, r->tableKind == kTableT1D ? "Second derivative not implemented for T1D table.\n"
+                                                     : "Second derivative not implemented for T3D table.\n");
+        *value = 0.0;
         return 0;
     }
-    if (IsInterpretKind(r->tableKind)) return RefuseInterpretObject("strevald2", *handle);
     int axes[2] = {TableDirection(r, directions[0]), TableDirection(r, directions[1])};
     if (axes[0] == 0 || axes[1] == 0) {
         *value = 0.0;
@@ -433,8 +539,7 @@ int strevald2(int* handle, int* directions, double* inputs, double* value) {
     }
     double t[kMaxPairs];
     PermuteInputs(r, inputs, t);
-    if (IsGridKind(r->tableKind)) return splevald2(&r->objectHandle, axes, t, value);
-    return 0;
+    return splevald2(&r->objectHandle, axes, t, value);
 }
 
 namespace {
@@ -490,10 +595,20 @@ int vexstrfree(int* handle) {
         case kStrinitTable:
             if (IsGridKind(r->tableKind)) {
                 splfree(&r->objectHandle);
-            } else {
+            } else if (r->tableKind == kTableT1D || r->tableKind == kStrinitInterpretMultiSpline) {
+                msplfree_(&r->objectHandle);
+            } else if (r->tableKind == kTableT3D) {
+                m3dsplfree_(&r->objectHandle);
+            } else if (r->tableKind == kStrinitLinearSpline1D) {
+                freelsp(&r->objectHandle);
+            } else if (r->tableKind != kStrinitLinearSpline2D) {
+                // A two-dimensional linear spline stays with its family to the end of the run.
                 VexFprintf(stderr, "\nvexstrfree: table format not handled yet.\n");
                 return 0;
             }
+            break;
+        case kStrinitResponseSurface:
+            rsmfree(&r->objectHandle);
             break;
         default:
             VexFprintf(stderr, "Call to vexstrfree with undefined structure (index=%d).\n", *handle);
@@ -522,17 +637,121 @@ int strinitcheck(const char* text, char** names, int* nameCount) {
     return rtabletype(text) == -2 ? -1 : 1;
 }
 
-int InterpretExpression(const char* text, int dimension, char**, int, int, int, int) {
-    (void)text;
-    (void)dimension;
-    VexFprintf(stderr, "\nInterpretExpression is not available yet.\n");
+namespace {
+
+// Why a text is neither an expression nor a readable file: its parse messages, then the
+// caller's line.
+int NeitherExpressionNorFile(const char* text, int dimension, char** names, const char* conclusion) {
+    int shown = expinit(text, dimension, names);
+    if (shown >= 0) expfree(&shown);
+    VexFprintf(stderr, conclusion, text);
     return -1;
 }
 
-double ComputeExpression(int handle, double, double) {
-    VexFprintf(stderr, "Call to ComputeExpression with an invalid index %d\n", handle);
-    VexFprintf(stderr, "No expression structure or spline has been created with this index\n");
-    VexFprintf(stderr, "Terminating program\n");
+}  // namespace
+
+int InterpretExpression(const char* text, int dimension, char** names, int indicator1, int indicator2,
+                        int indicator3, int indicator4) {
+    if (dimension != 1 && dimension != 2) {
+        VexFprintf(stderr, "\nCall to InterpretExpression with invalid dimension %d", dimension);
+        VexFprintf(stderr, "\nThe dimension is limited to 1 or 2.\n");
+        return -1;
+    }
+    const int expression = expinitquiet(GetGlobalSystem(), text, dimension, names, 1);
+    if (expression >= 0) return AllocateExpressStructure(expression, kStrinitExpression, dimension, 1, -1, 1, nullptr, 0);
+    if (expression != -1) return -1;
+    VexFprintf(stdout, "\nInterpretExpression> Try to read the file %s\n", text);
+    int object = -1, kind = -1;
+    if (dimension == 1) {
+        Owned<double> x, y;
+        int read = -1;
+        int count = rtable1d(text, &read, &x.p, &y.p);
+        if (count < 1) {
+            VexFprintf(stderr, "\nError in InterpretExpression: unable to read '%s' as 1D data file.\n", text);
+            return NeitherExpressionNorFile(text, 1, names,
+                                            "\nError in InterpretExpression: unable to interpret the string %s as an "
+                                            "expression and it does not exist or has no read permission as a file.\n");
+        }
+        VexFprintf(stdout, "InterpretExpression> read %d value-pairs from 1D file %s\n", count, text);
+        object = CreateLinearSplineSpace(&count, x.p, y.p, &indicator1, &indicator2);
+        if (object < 0) {
+            VexFprintf(stderr, "\nError in InterpretExpression: unable to create 1D spline.\n");
+            return -1;
+        }
+        kind = kStrinitLinearSpline1D;
+    } else {
+        const int format = rtabletype(text);
+        if (format == kTableUndefined || format == kTable2D) {
+            Owned<double> x, y, values;
+            int nx = -1, ny = -1;
+            rtable2d(text, &nx, &ny, &x.p, &y.p, &values.p);
+            if (nx < 1 || ny < 1) return -1;
+            VexFprintf(stdout, "InterpretExpression> read %d x %d values from 2D file %s\n", nx, ny, text);
+            object = CreateLinearSplineSpace2d(&nx, &ny, x.p, y.p, values.p, &indicator1, &indicator2, &indicator3,
+                                               &indicator4);
+            if (object < 0) {
+                VexFprintf(stderr, "\nError in InterpretExpression: unable to create 2D spline.\n");
+                return -1;
+            }
+            kind = kStrinitLinearSpline2D;
+        } else if (format == kTableT1D) {
+            Owned<int> points;
+            Owned<double> x, levels, values;
+            int count = rtablemdu(text, &points.p, &x.p, &levels.p, &values.p, nullptr);
+            if (count < 1) return -1;
+            VexFprintf(stdout, "InterpretExpression> read %d tables from multi 1D file %s\n", count, text);
+            int natural = 0, linear = 0;
+            double noData = 0.0;
+            object = CreateMultiSplineSpace(&count, points.p, x.p, levels.p, values.p, &indicator3, &indicator4,
+                                            &natural, &noData, &natural, &noData, &indicator1, &indicator2, &linear);
+            if (object < 0) {
+                VexFprintf(stderr, "\nError in InterpretExpression: unable to create multi 1D spline.\n");
+                return -1;
+            }
+            kind = kStrinitInterpretMultiSpline;
+        } else {
+            VexFprintf(stderr, "\nError in InterpretExpression: unable to read '%s' as 2D data file.\n", text);
+            return NeitherExpressionNorFile(
+                text, 2, names,
+                "\nError in InterpretExpression: unable to interpret the string %s as an expression or a filename.\n");
+        }
+    }
+    return AllocateExpressStructure(object, kStrinitTable, dimension, 1, kind, 1, nullptr, 0);
+}
+
+double ComputeExpression(int handle, double x1, double x2) {
+    ExpressStructure* r = Record(handle);
+    if (r == nullptr) {
+        VexFprintf(stderr, "Call to ComputeExpression with an invalid index %d\n", handle);
+        VexFprintf(stderr, "No expression structure or spline has been created with this index\n");
+        VexFprintf(stderr, "Terminating program\n");
+        SystemExit(1);
+        return 0.0;
+    }
+    int on = 1;
+    if (r->type == kStrinitExpression) {
+        double inputs[2] = {x1, x2};
+        return EvaluateExpression(r->objectHandle, inputs);
+    }
+    if (r->type == kStrinitTable) {
+        switch (r->tableKind) {
+            case kStrinitLinearSpline1D:
+                return LinearSplineValue(&r->objectHandle, &x1, &on);
+            case kStrinitLinearSpline2D:
+                return getlspl2_(&r->objectHandle, &x1, &x2, &on);
+            case kStrinitInterpretMultiSpline:
+            case kTableT1D:
+                return getmspl_(&r->objectHandle, &x1, &x2, &on);
+            default:
+                // Grid splines and stacked families take other arguments than two values.
+                VexFprintf(stderr, "Call to ComputeExpression with an object of table kind %d, which it cannot "
+                                   "evaluate.\n",
+                           r->tableKind);
+                SystemExit(1);
+                return 0.0;
+        }
+    }
+    VexFprintf(stderr, "Call to ComputeExpression with unknown object type (%d).\n", r->type);
     SystemExit(1);
     return 0.0;
 }

@@ -10,7 +10,13 @@
 #include "tables/splines/grid_spline.h"
 #include "tables/splines/grid_spline_eval.h"
 #include "tables/strinit/strinit_support.h"
+#include "tables/splines/cubic_spline_1d.h"
+#include "tables/splines/linear_spline_1d.h"
+#include "tables/splines/linear_spline_2d.h"
+#include "tables/splines/multi_spline.h"
 #include "tables/units/units_database.h"
+#include "runtime/fatal_stop.h"
+#include "tables/files/table_header.h"
 
 namespace {
 
@@ -381,6 +387,265 @@ TEST_F(StrinitTest, HandlesAreReusedAndCheckedAtEveryEntry) {
     // The end of the run drops the table; the next run numbers from 0 again.
     VexcallAtEnd(0);
     EXPECT_EQ(ExpressStructureCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+const char kT1D[] =
+    "# Table format: T1D\n"
+    "# axis1_token = x\n"
+    "# axis2_token = y\n"
+    "20 3\n0 2\n1 4\n2 8\n"
+    "10 3\n0 1\n1 2\n2 4\n";
+
+TEST_F(StrinitTest, T1DTablesTakeTheirSettingsFromTheFirstTwoInputs) {
+    Write("t1d.data", kT1D);
+    Settings s;
+    s.interpolation = 3;
+    // In the caller's order, y then x: y's pair gives top 1 and bottom 2; x's the cubic ends
+    // (a slope of 0.25 on the left, natural on the right) and, as modes, the tangent below
+    // and the cubic above.
+    s.indicators = {1, 2, 2, 1};
+    s.modes = {7, 7, 1, 2};
+    s.ends = {7.0, 7.0, 0.25, 9.0};
+    s.discontinuity = 1;
+    const int h = Make("t1d.data", {"y", "x"}, s);  // the caller names y first
+    ASSERT_GE(h, 0) << TakeErrors();
+    const ExpressStructure* r = GetExpressStructure(h);
+    EXPECT_EQ(r->tableKind, kTableT1D);
+    EXPECT_EQ(r->permutation[0], 1);
+    const MultiSpline& m = GetMultiSplineTable()->records[r->objectHandle];
+    EXPECT_EQ(m.top, 1);
+    EXPECT_EQ(m.bottom, 2);
+    EXPECT_EQ(m.splineType, 1);
+    const CubicSpline& curve = GetCubicSplineTable()->records[m.handles[0]];
+    EXPECT_EQ(curve.leftExtrapolation, 1);
+    EXPECT_EQ(curve.rightExtrapolation, 2);
+    int spline = m.handles[0];
+    double at = 0.0;
+    EXPECT_NEAR(getspd(&spline, &at), 0.25, 1e-15);
+    EXPECT_EQ(Value(h, {15.0, 1.0}), 3.0);
+    EXPECT_EQ(First(h, 1, {15.0, 1.0}), 0.2);  // d/dy across levels 10 and 20
+    EXPECT_EQ(Value(h, {5.0, 1.0}), 2.0);       // bottom 2: the lowest curve alone
+    EXPECT_EQ(First(h, 1, {5.0, 1.0}), 0.0);
+    double v = 5.0;
+    int pair[2] = {1, 2}, handle = h;
+    Reals x{15.0, 1.0};
+    EXPECT_EQ(strevald2(&handle, pair, x.data(), &v), 0);
+    EXPECT_EQ(v, 0.0);
+    EXPECT_EQ(TakeErrors(), "Second derivative not implemented for T1D table.\n");
+    // Linear curves for the other types, x out of range by the boundary indicators.
+    Settings linear;
+    linear.interpolation = 2;
+    linear.indicators = {2, 2, 1, 1};
+    const int g = Make("t1d.data", {"x", "y"}, linear);
+    ASSERT_GE(g, 0) << TakeErrors();
+    EXPECT_EQ(GetMultiSplineTable()->records[GetExpressStructure(g)->objectHandle].splineType, 0);
+    EXPECT_EQ(Value(g, {-5.0, 10.0}), 1.0);
+    EXPECT_EQ(Value(g, {1.0, 30.0}), 6.0);
+    // Freeing the object frees its curves.
+    handle = g;
+    const int family = GetExpressStructure(g)->objectHandle;
+    EXPECT_EQ(vexstrfree(&handle), 1);
+    EXPECT_EQ(GetMultiSplineTable()->records[family].levels, nullptr);
+}
+
+TEST_F(StrinitTest, T3DTablesAndTheirDerivatives) {
+    Write("t3d.data",
+          "# Table format: T3D\n"
+          "0 2\n10 2\n0 1\n1 2\n20 2\n0 3\n1 4\n"
+          "1 2\n10 2\n0 11\n1 12\n20 2\n0 13\n1 14\n");
+    const int h = Make("t3d.data", {"x", "y", "z"});
+    ASSERT_GE(h, 0) << TakeErrors();
+    EXPECT_EQ(dimension, 3);
+    EXPECT_EQ(Value(h, {0.5, 15.0, 0.5}), 7.5);
+    EXPECT_EQ(First(h, 1, {0.5, 15.0, 0.5}), 1.0);
+    EXPECT_EQ(First(h, 2, {0.5, 15.0, 0.5}), 0.2);
+    EXPECT_EQ(First(h, 3, {0.5, 15.0, 0.5}), 10.0);
+    double v = 5.0;
+    int handle = h, four = 4;
+    Reals x{0.5, 15.0, 0.5};
+    EXPECT_EQ(strevald(&handle, &four, x.data(), &v), 0);
+    EXPECT_EQ(v, 0.0);
+    int pair[2] = {1, 1};
+    EXPECT_EQ(strevald2(&handle, pair, x.data(), &v), 0);
+    EXPECT_EQ(TakeErrors(), "Second derivative not implemented for T3D table.\n");
+    EXPECT_EQ(vexstrfree(&handle), 1);
+    Write("flat.data", "# Table format: T3D\n0 1\n10 2\n0 1\n1 2\n");
+    EXPECT_EQ(Make("flat.data", {"x", "y", "z"}), -1);
+    EXPECT_EQ(TakeErrors(),
+              "\n\nFor multiple splines there must be at least 2 splines in the z-direction!\n\n"
+              "\nError in strinit(u): unable to create 3D multi 1D spline.\n");
+    Write("one.data", "# Table format: T1D\n10 2\n0 1\n1 2\n");
+    EXPECT_EQ(Make("one.data", {"x", "y"}), -1);
+    EXPECT_EQ(TakeErrors(),
+              "\n\nFor multiple splines there must be at least 2 splines!\n\n"
+              "\nError in strinit(u): unable to create multi 1D spline.\n");
+    Write("none.data", "# Table format: T1D\n# nothing\n");
+    EXPECT_EQ(Make("none.data", {"x", "y"}), -1);
+    EXPECT_EQ(TakeErrors(), "");
+}
+
+TEST_F(StrinitTest, ResponseSurfacesWithOneResponseOnly) {
+    const std::string head = "Type of RSM: Second Order Response Surface\n2 factor(s):\na\nb\n";
+    const std::string matrix = "START\n0; 1; 0\n0; 0; 1\n0; 0; 0\n";
+    Write("one.rsm", head + "1 response variable(s):\ny\n" + matrix);
+    Write("two.rsm", head + "2 response variable(s):\ny\nz\n" + matrix + matrix);
+    const int h = Make("one.rsm", {"whatever", "names"});
+    ASSERT_GE(h, 0) << TakeErrors();
+    EXPECT_EQ(GetExpressStructure(h)->inputCount, 2);
+    EXPECT_EQ(Value(h, {2.0, 3.0}), 2.0 + 2.0 * 3.0);
+    EXPECT_EQ(First(h, 2, {2.0, 3.0}), 2.0);
+    EXPECT_EQ(Second(h, 1, 2, {2.0, 3.0}), 1.0);
+    Settings s;
+    s.dimension = 3;
+    EXPECT_EQ(Make("one.rsm", {"a", "b", "c"}, s), -1);
+    EXPECT_EQ(Make("two.rsm", {"a", "b"}), -1);
+    const std::string errors = TakeErrors();
+    EXPECT_NE(errors.find("\nError in strinit(u): table dimension does not correspond to input value (3 and 2).\n"
+                          "\nPlease check data from file 'one.rsm'\n"),
+              std::string::npos);
+    EXPECT_NE(errors.find("\nError in strinit(u): rsm table contains 2 outputs. Only one output allowed.\n"
+                          "\nPlease check data from file 'two.rsm'\n"),
+              std::string::npos);
+    Write("bad.rsm", "Type of RSM: order : 3\n1 factor(s):\nx\n1 response variable(s):\ny\nSTART\n1\n");
+    EXPECT_EQ(Make("bad.rsm", {"x"}), -1);
+    EXPECT_EQ(TakeErrors(), "\nAn error occurs while reading quadratic matrix in 'bad.rsm'.\n");
+}
+
+TEST_F(StrinitTest, InterpretExpressionObjects) {
+    NameList names({"T", "p"});
+    // An expression of one or two inputs.
+    const int e = InterpretExpression("2*T+p", 2, names.data(), 1, 1, 1, 1);
+    ASSERT_GE(e, 0);
+    EXPECT_EQ(ComputeExpression(e, 3.0, 4.0), 10.0);
+    EXPECT_EQ(Value(e, {3.0, 4.0}), 10.0);
+    // A 1D file: a linear spline with its two ends.
+    Write("line.data", "# Table format: 1D\n0 1\n1 3\n2 4\n");
+    const int l = InterpretExpression("line.data", 1, names.data(), 2, 1, 1, 1);
+    ASSERT_GE(l, 0) << TakeErrors();
+    EXPECT_EQ(Captured().out,
+              "\nInterpretExpression> Try to read the file line.data\n"
+              "\nNumber of x-y pairs read from file line.data : 3\n\n"
+              "InterpretExpression> read 3 value-pairs from 1D file line.data\n");
+    EXPECT_EQ(ComputeExpression(l, 0.5, 0.0), 2.0);
+    EXPECT_EQ(ComputeExpression(l, -1.0, 0.0), 1.0);
+    EXPECT_EQ(ComputeExpression(l, 3.0, 0.0), 5.0);
+    // A 2D file: a two-dimensional linear spline.
+    Write("map.data", "# Table format: 2D\n2 2\n0 1\n0 10\n0 1 10 11\n");
+    const int m = InterpretExpression("map.data", 2, names.data(), 1, 1, 1, 1);
+    ASSERT_GE(m, 0) << TakeErrors();
+    EXPECT_EQ(ComputeExpression(m, 0.5, 5.0), 5.5);
+    // A T1D file: a family of linear curves, its top and bottom from the last two.
+    Write("family.data", kT1D);
+    const int f = InterpretExpression("family.data", 2, names.data(), 1, 1, 2, 2);
+    ASSERT_GE(f, 0) << TakeErrors();
+    EXPECT_EQ(ComputeExpression(f, 1.0, 15.0), 3.0);
+    EXPECT_EQ(ComputeExpression(f, 1.0, 50.0), 4.0);
+    // Objects of InterpretExpression are evaluated by ComputeExpression only.
+    TakeErrors();
+    double v = 9.0;
+    int handle = l, one = 1;
+    Reals x{0.5, 0.0};
+    EXPECT_EQ(streval(&handle, x.data(), &v), 0);
+    EXPECT_EQ(strevald(&handle, &one, x.data(), &v), 0);
+    EXPECT_EQ(v, 9.0);
+    EXPECT_EQ(TakeErrors(),
+              "Call to streval with an object of InterpretExpression (index 1): use ComputeExpression.\n"
+              "Call to strevald with an object of InterpretExpression (index 1): use ComputeExpression.\n");
+    // They free through their families; a two-dimensional spline stays to the end of the run.
+    const int spline = GetExpressStructure(l)->objectHandle;
+    EXPECT_EQ(vexstrfree(&handle), 1);
+    EXPECT_EQ(GetLinearSplineTable()->records[spline].freed, 1);
+    handle = m;
+    EXPECT_EQ(vexstrfree(&handle), 1);
+    EXPECT_EQ(GetLinearSpline2dTable()->count, 1);
+    handle = f;
+    EXPECT_EQ(vexstrfree(&handle), 1);
+    EXPECT_EQ(TakeErrors(), "");
+}
+
+TEST_F(StrinitTest, InterpretExpressionRefusals) {
+    NameList names({"T", "p"});
+    EXPECT_EQ(InterpretExpression("T", 3, names.data(), 1, 1, 1, 1), -1);
+    EXPECT_EQ(TakeErrors(), "\nCall to InterpretExpression with invalid dimension 3\nThe dimension is limited to 1 or 2.\n");
+    EXPECT_EQ(InterpretExpression("nothing.data", 1, names.data(), 1, 1, 1, 1), -1);
+    std::string errors = TakeErrors();
+    EXPECT_NE(errors.find("\nError in InterpretExpression: unable to read 'nothing.data' as 1D data file.\n"),
+              std::string::npos);
+    EXPECT_NE(errors.find("\nError in InterpretExpression: unable to interpret the string nothing.data as an "
+                          "expression and it does not exist or has no read permission as a file.\n"),
+              std::string::npos);
+    Write("xy.data", "# Table format: XY\n1 2\n");
+    EXPECT_EQ(InterpretExpression("xy.data", 2, names.data(), 1, 1, 1, 1), -1);
+    errors = TakeErrors();
+    EXPECT_NE(errors.find("\nError in InterpretExpression: unable to read 'xy.data' as 2D data file.\n"),
+              std::string::npos);
+    EXPECT_NE(errors.find("\nError in InterpretExpression: unable to interpret the string xy.data as an expression "
+                          "or a filename.\n"),
+              std::string::npos);
+    Write("bad1.data", "# Table format: 1D\n0 1\n0 2\n");
+    EXPECT_EQ(InterpretExpression("bad1.data", 1, names.data(), 1, 1, 1, 1), -1);
+    EXPECT_NE(TakeErrors().find("\nError in InterpretExpression: unable to create 1D spline.\n"), std::string::npos);
+    Write("bad2.data", "# Table format: 2D\n2 2\n0 1\n0 1\n1 2 3 4\n");
+    EXPECT_EQ(InterpretExpression("bad2.data", 2, names.data(), 0, 1, 1, 1), -1);
+    EXPECT_NE(TakeErrors().find("\nError in InterpretExpression: unable to create 2D spline.\n"), std::string::npos);
+    Write("bad3.data", "# Table format: T1D\n0 1\n0 1\n1 1\n0 1\n");
+    EXPECT_EQ(InterpretExpression("bad3.data", 2, names.data(), 1, 1, 1, 1), -1);
+    EXPECT_NE(TakeErrors().find("\nError in InterpretExpression: unable to create multi 1D spline.\n"),
+              std::string::npos);
+    EXPECT_EQ(ExpressStructureCount(), 0);
+}
+
+TEST_F(StrinitTest, ComputeExpressionStopsOnWhatItCannotEvaluate) {
+    Write("plain.data", "# Table format: 2D\n2 2\n0 1\n0 1\n1 2 3 4\n");
+    const int grid = Make("plain.data", {"x", "y"});
+    auto stops = [&](int handle) {
+        return VexGuard(s, [&] { ComputeExpression(handle, 0.0, 0.0); }) == kGuardStopped;
+    };
+    EXPECT_TRUE(stops(grid));
+    EXPECT_TRUE(stops(5));
+    int handle = grid;
+    vexstrfree(&handle);
+    EXPECT_TRUE(stops(grid));
+    EXPECT_EQ(TakeErrors(),
+              "Call to ComputeExpression with an object of table kind 1, which it cannot evaluate.\n"
+              "Call to ComputeExpression with an invalid index 5\n"
+              "No expression structure or spline has been created with this index\n"
+              "Terminating program\n"
+              "Call to ComputeExpression with unknown object type (-1).\n");
+}
+
+// Every allocation of making objects of each kind fails in turn: the run stops or the
+// creation is refused with a message, and after the end-of-run callbacks nothing is left
+// (the sanitizer counts the leaks).
+TEST_F(StrinitTest, AllocationFailuresLeaveNothing) {
+    Write("tsoc.data", kTsocTable);
+    Write("t1d.data", kT1D);
+    Write("one.rsm",
+          "Type of RSM: Second Order Response Surface\n1 factor(s):\na\n1 response variable(s):\ny\nSTART\n1; 2\n3; "
+          "4\n");
+    NameList names({"x", "y"});
+    for (const char* text : {"x*y+1", "tsoc.data", "t1d.data", "one.rsm"}) {
+        for (long k = 0;; ++k) {
+            VexFailAllocationAfter(k);
+            int created = -1;
+            const bool stopped = VexGuard(s, [&] {
+                created = Make(text, std::string(text) == "tsoc.data" ? std::vector<std::string>{"soc", "T"}
+                                                                       : std::vector<std::string>{"x", "y"});
+            }) == kGuardStopped;
+            VexFailAllocationAfter(-1);
+            const std::string said = Captured().all;
+            TakeErrors();
+            VexcallAtEnd(0);
+            // A reader may refuse the table instead of stopping: then it says why.
+            if (!stopped && created < 0) EXPECT_NE(said, "") << text << " failing allocation " << k;
+            if (!stopped && created >= 0) break;
+            ASSERT_LT(k, 400) << text;
+        }
+    }
 }
 
 }  // namespace
