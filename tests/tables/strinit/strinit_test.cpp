@@ -641,7 +641,9 @@ TEST_F(StrinitTest, AllocationFailuresLeaveNothing) {
             TakeErrors();
             VexcallAtEnd(0);
             // A reader may refuse the table instead of stopping: then it says why.
-            if (!stopped && created < 0) EXPECT_NE(said, "") << text << " failing allocation " << k;
+            if (!stopped && created < 0) {
+                EXPECT_NE(said, "") << text << " failing allocation " << k;
+            }
             if (!stopped && created >= 0) break;
             ASSERT_LT(k, 400) << text;
         }
