@@ -3,9 +3,9 @@
 // muparser's Eval (and its numerical Diff for the derivatives). Target: expeval at most
 // 1.0 times muparser's Eval on every text.
 #include <algorithm>
-#include <cstdlib>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -68,7 +68,8 @@ int main() {
         {"squares", "x^2+y^2+z^2"},
         {"comparisons", "(x>y)*x+(x<=y)*y+(z>0.5)*2"},
     };
-    if (std::getenv("VEX_BENCH_PROBE") != nullptr) texts = {{"x", "x"}, {"x+y", "x+y"}, {"sqrt", "sqrt(z)"}, {"max", "max(x,y)"}};
+    if (std::getenv("VEX_BENCH_PROBE") != nullptr)
+        texts = {{"x", "x"}, {"x+y", "x+y"}, {"sqrt", "sqrt(z)"}, {"max", "max(x,y)"}};
     // Inputs that move from one evaluation to the next.
     constexpr int kSets = 1024;
     std::mt19937 random(5);

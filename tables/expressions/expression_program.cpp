@@ -19,64 +19,64 @@
 
 namespace {
 
-// The opcodes; kOpcodeList gives them in the order of the dispatch table of Run.
-#define VEX_EXPRESSION_OPCODES(X)                                                                       \
-    X(End)          /* the value is the only entry left */                                              \
-    X(Const)        /* push value */                                                                    \
-    X(Var)          /* push x[index] */                                                                 \
-    X(VarSquare)    /* push x[index]^2 */                                                               \
-    X(Add)          /* the two top entries, left below */                                               \
-    X(Sub)                                                                                              \
-    X(Mul)                                                                                              \
-    X(Div)                                                                                              \
-    X(AddConst)     /* top op value: a constant right operand */                                        \
-    X(SubConst)                                                                                         \
-    X(MulConst)                                                                                         \
-    X(DivConst)     /* value is not 0 */                                                                \
-    X(AddVar)       /* top op x[index] */                                                               \
-    X(SubVar)                                                                                           \
-    X(MulVar)                                                                                           \
-    X(DivVar)                                                                                           \
-    X(AddVarSquare) /* top op x[index]^2, node the square */                                            \
-    X(SubVarSquare)                                                                                     \
-    X(MulVarSquare)                                                                                     \
-    X(ConstSub)     /* value op top: a constant or a variable left operand */                          \
-    X(ConstDiv)                                                                                         \
-    X(VarSub)                                                                                           \
-    X(VarDiv)                                                                                           \
-    X(Square)       /* top^2 */                                                                         \
-    X(Operator)     /* ApplyOperator on the two top entries */                                          \
-    X(Greater)      /* held comparisons of the two top entries */                                       \
-    X(GreaterEqual)                                                                                     \
-    X(Less)                                                                                             \
-    X(LessEqual)                                                                                        \
-    X(GreaterConst) /* held comparisons of the top entry with a constant or a variable */              \
-    X(GreaterEqualConst)                                                                                \
-    X(LessConst)                                                                                        \
-    X(LessEqualConst)                                                                                   \
-    X(GreaterVar)                                                                                       \
-    X(GreaterEqualVar)                                                                                  \
-    X(LessVar)                                                                                          \
-    X(LessEqualVar)                                                                                     \
-    X(Exp)          /* pure functions of the top entry */                                               \
-    X(Sin)                                                                                              \
-    X(Cos)                                                                                              \
-    X(Tan)                                                                                              \
-    X(Atan)                                                                                             \
-    X(Sinh)                                                                                             \
-    X(Cosh)                                                                                             \
-    X(Tanh)                                                                                             \
-    X(Asinh)                                                                                            \
-    X(Sqrt)         /* inside their domain; else ApplyFunction */                                       \
-    X(Log)                                                                                              \
-    X(Max)          /* x below, y on top */                                                             \
-    X(Min)                                                                                              \
-    X(MaxConst)     /* x on top, y the constant or variable */                                          \
-    X(MinConst)                                                                                         \
-    X(MaxVar)                                                                                           \
-    X(MinVar)                                                                                           \
-    X(Function1)    /* ApplyFunction with y = 0 */                                                      \
-    X(Function2)    /* ApplyFunction on x below, y on top */
+// The opcodes, listed once for the enum and for the dispatch table of the interpreter.
+#define VEX_EXPRESSION_OPCODES(X)                                                         \
+    X(End)       /* the value is the only entry left */                                   \
+    X(Const)     /* push value */                                                         \
+    X(Var)       /* push x[index] */                                                      \
+    X(VarSquare) /* push x[index]^2 */                                                    \
+    X(Add)       /* the two top entries, left below */                                    \
+    X(Sub)                                                                                \
+    X(Mul)                                                                                \
+    X(Div)                                                                                \
+    X(AddConst) /* top op value: a constant right operand */                              \
+    X(SubConst)                                                                           \
+    X(MulConst)                                                                           \
+    X(DivConst) /* value is not 0 */                                                      \
+    X(AddVar)   /* top op x[index] */                                                     \
+    X(SubVar)                                                                             \
+    X(MulVar)                                                                             \
+    X(DivVar)                                                                             \
+    X(AddVarSquare) /* top op x[index]^2, node the square */                              \
+    X(SubVarSquare)                                                                       \
+    X(MulVarSquare)                                                                       \
+    X(ConstSub) /* value op top: a constant or a variable left operand */                 \
+    X(ConstDiv)                                                                           \
+    X(VarSub)                                                                             \
+    X(VarDiv)                                                                             \
+    X(Square)   /* top^2 */                                                               \
+    X(Operator) /* ApplyOperator on the two top entries */                                \
+    X(Greater)  /* held comparisons of the two top entries */                             \
+    X(GreaterEqual)                                                                       \
+    X(Less)                                                                               \
+    X(LessEqual)                                                                          \
+    X(GreaterConst) /* held comparisons of the top entry with a constant or a variable */ \
+    X(GreaterEqualConst)                                                                  \
+    X(LessConst)                                                                          \
+    X(LessEqualConst)                                                                     \
+    X(GreaterVar)                                                                         \
+    X(GreaterEqualVar)                                                                    \
+    X(LessVar)                                                                            \
+    X(LessEqualVar)                                                                       \
+    X(Exp) /* pure functions of the top entry */                                          \
+    X(Sin)                                                                                \
+    X(Cos)                                                                                \
+    X(Tan)                                                                                \
+    X(Atan)                                                                               \
+    X(Sinh)                                                                               \
+    X(Cosh)                                                                               \
+    X(Tanh)                                                                               \
+    X(Asinh)                                                                              \
+    X(Sqrt) /* inside their domain; else ApplyFunction */                                 \
+    X(Log)                                                                                \
+    X(Max) /* x below, y on top */                                                        \
+    X(Min)                                                                                \
+    X(MaxConst) /* x on top, y the constant or variable */                                \
+    X(MinConst)                                                                           \
+    X(MaxVar)                                                                             \
+    X(MinVar)                                                                             \
+    X(Function1) /* ApplyFunction with y = 0 */                                           \
+    X(Function2) /* ApplyFunction on x below, y on top */
 
 #define VEX_OPCODE_ENUM(name) k##name,
 enum Opcode : std::uint8_t { VEX_EXPRESSION_OPCODES(VEX_OPCODE_ENUM) };
@@ -154,10 +154,22 @@ struct Compiler {
         if (IsLeaf(l) && !IsLeaf(r)) {
             const bool constant = l->kind == kNodeConstant;
             switch (n->kind) {
-                case kNodePlus: Node(r); Emit(constant ? kAddConst : kAddVar, n, l->index, l->value); return;
-                case kNodeTimes: Node(r); Emit(constant ? kMulConst : kMulVar, n, l->index, l->value); return;
-                case kNodeMinus: Node(r); Emit(constant ? kConstSub : kVarSub, n, l->index, l->value); return;
-                case kNodeDivide: Node(r); Emit(constant ? kConstDiv : kVarDiv, n, l->index, l->value); return;
+                case kNodePlus:
+                    Node(r);
+                    Emit(constant ? kAddConst : kAddVar, n, l->index, l->value);
+                    return;
+                case kNodeTimes:
+                    Node(r);
+                    Emit(constant ? kMulConst : kMulVar, n, l->index, l->value);
+                    return;
+                case kNodeMinus:
+                    Node(r);
+                    Emit(constant ? kConstSub : kVarSub, n, l->index, l->value);
+                    return;
+                case kNodeDivide:
+                    Node(r);
+                    Emit(constant ? kConstDiv : kVarDiv, n, l->index, l->value);
+                    return;
                 default: break;
             }
         }
@@ -355,8 +367,8 @@ int expeval(int* handle, double* values, double* result) {
     if (item == nullptr) {
         item = FindExpressionItem("expeval", handle, &table);
         if (item == nullptr) return 0;
-        value = EvaluateRoot(item->root, values, &success, &discontinuity, table->quietLevel,
-                             item->handleDiscontinuity);
+        value =
+            EvaluateRoot(item->root, values, &success, &discontinuity, table->quietLevel, item->handleDiscontinuity);
         check = GetDiscontinuityFlag() == kEvalCheck;
     }
     if (result != nullptr) *result = value;

@@ -203,7 +203,9 @@ bool ReadLine(std::FILE* file, std::string& line) {
     return true;
 }
 
-bool StartsWith(const std::string& line, const char* prefix) { return line.compare(0, std::strlen(prefix), prefix) == 0; }
+bool StartsWith(const std::string& line, const char* prefix) {
+    return line.compare(0, std::strlen(prefix), prefix) == 0;
+}
 
 // An int at text (leading blanks skipped): the position after it, or null when there is
 // none; *overflow set when it does not fit an int.
@@ -341,7 +343,8 @@ int rsmread(const char* path, int* factorCount, int* responseCount, char*** fact
                 long value = 0;
                 bool overflow = false;
                 if (position >= 0 && ParseInt(line.c_str() + position, &value, &overflow) != nullptr) {
-                    if (overflow || value < 0) return r.Refuse("the order " + std::to_string(value) + " is not a polynomial order");
+                    if (overflow || value < 0)
+                        return r.Refuse("the order " + std::to_string(value) + " is not a polynomial order");
                     found = static_cast<int>(value);
                 }
             }
@@ -384,13 +387,13 @@ int rsmread(const char* path, int* factorCount, int* responseCount, char*** fact
         while (*rest == ' ' || *rest == '\t' || *rest == '\v' || *rest == '\f') ++rest;
         if (*rest == '\0') continue;
         const std::string head = rest;
-        const bool known =
-            head == "factor(s):" || head == "response variable(s):" || head == "unused input(s):";
+        const bool known = head == "factor(s):" || head == "response variable(s):" || head == "unused input(s):";
         if (!known) {
             VexFprintf(stderr, "\nread_error.\n");
             return 0;
         }
-        if (overflow || count < 0) return r.Refuse("the count " + std::to_string(count) + " of a section is out of range");
+        if (overflow || count < 0)
+            return r.Refuse("the count " + std::to_string(count) + " of a section is out of range");
         const int n = static_cast<int>(count);
         if (head == "factor(s):") {
             if (r.order < 0) return r.Refuse("the order must come before the factor section");
@@ -402,7 +405,7 @@ int rsmread(const char* path, int* factorCount, int* responseCount, char*** fact
                     return r.Refuse(std::to_string(n) + " factors of order " + std::to_string(r.order) +
                                     " have too many terms");
                 r.terms = t + 1;
-            } else if ((static_cast<std::int64_t>(n) + 1) * (n + 1) > INT_MAX) {
+            } else if ((static_cast<std::int64_t>(n) + 1) * (static_cast<std::int64_t>(n) + 1) > INT_MAX) {
                 return r.Refuse(std::to_string(n) + " factors are too many for a quadratic matrix");
             }
             r.factors = n;
@@ -466,8 +469,9 @@ int rsmread(const char* path, int* factorCount, int* responseCount, char*** fact
             list[k][i] = static_cast<double*>(VexMalloc(sizeof(double) * static_cast<std::size_t>(r.columns)));
             ok = list[k][i] != nullptr;
             if (ok)
-                std::memcpy(list[k][i], r.matrices[static_cast<std::size_t>(k)].data() +
-                                            static_cast<std::size_t>(i) * static_cast<std::size_t>(r.columns),
+                std::memcpy(list[k][i],
+                            r.matrices[static_cast<std::size_t>(k)].data() +
+                                static_cast<std::size_t>(i) * static_cast<std::size_t>(r.columns),
                             sizeof(double) * static_cast<std::size_t>(r.columns));
         }
         if (!ok) {
@@ -538,8 +542,8 @@ int CreateRsmSpace(int* order, int* factorCount, int* responseCount, double*** m
         void* grown = nullptr;
         if (g_table.count < INT_MAX) {
             if (g_table.count == 0) VexInstallAtEnd(FreeAllResponseSurfaces, 0);
-            grown = VexRealloc(g_table.records,
-                               sizeof(ResponseSurface) * (static_cast<std::size_t>(g_table.count) + 1));
+            grown =
+                VexRealloc(g_table.records, sizeof(ResponseSurface) * (static_cast<std::size_t>(g_table.count) + 1));
         }
         if (grown == nullptr) {
             AllocFailure("CreateRsmSpace");
@@ -570,7 +574,8 @@ int CreateRsmSpace(int* order, int* factorCount, int* responseCount, double*** m
         for (int i = 0; ok && i < r->rows; ++i) {
             r->matrices[k][i] = static_cast<double*>(VexMalloc(sizeof(double) * static_cast<std::size_t>(r->columns)));
             ok = r->matrices[k][i] != nullptr;
-            if (ok) std::memcpy(r->matrices[k][i], matrices[k][i], sizeof(double) * static_cast<std::size_t>(r->columns));
+            if (ok)
+                std::memcpy(r->matrices[k][i], matrices[k][i], sizeof(double) * static_cast<std::size_t>(r->columns));
         }
     }
     if (ok) {
@@ -589,7 +594,8 @@ int CreateRsmSpace(int* order, int* factorCount, int* responseCount, double*** m
     if (ok && factorNames != nullptr) {
         r->factorNames = static_cast<char**>(VexCalloc(static_cast<std::size_t>(n > 0 ? n : 1), sizeof(char*)));
         ok = r->factorNames != nullptr;
-        for (int k = 0; ok && k < n; ++k) ok = factorNames[k] == nullptr || (r->factorNames[k] = Copy(factorNames[k])) != nullptr;
+        for (int k = 0; ok && k < n; ++k)
+            ok = factorNames[k] == nullptr || (r->factorNames[k] = Copy(factorNames[k])) != nullptr;
     }
     if (ok && responseNames != nullptr) {
         r->responseNames = static_cast<char**>(VexCalloc(static_cast<std::size_t>(responses), sizeof(char*)));

@@ -74,9 +74,10 @@ int InitRandStructure(int* seed, int* type, double* low, double* high, double* m
         return -1;
     }
     if (g_table.count == 0 && g_defaultSeeded == 0) VexInstallAtEnd(FreeRandStructures, 0);
-    void* grown = g_table.count == std::numeric_limits<int>::max()
-                      ? nullptr
-                      : VexRealloc(g_table.records, sizeof(RandStructure) * (static_cast<std::size_t>(g_table.count) + 1));
+    void* grown =
+        g_table.count == std::numeric_limits<int>::max()
+            ? nullptr
+            : VexRealloc(g_table.records, sizeof(RandStructure) * (static_cast<std::size_t>(g_table.count) + 1));
     if (grown == nullptr) {
         AllocFailure("InitRandStructure");
         return -1;

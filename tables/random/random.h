@@ -17,14 +17,14 @@ enum RandomLaw : int {
 constexpr int kRandomShuffleSize = 100;
 
 struct RandStructure {
-    int cached;             // 1 while a second Gaussian deviate is waiting
-    int type;               // RandomLaw
-    double cachedDeviate;   // the waiting Gaussian deviate
-    double currentDeviate;  // the last Gaussian deviate used
-    double mean;            // Gaussian only
-    double variance;        // Gaussian only
-    double low;             // uniform only
-    double high;            // uniform only
+    int cached;                          // 1 while a second Gaussian deviate is waiting
+    int type;                            // RandomLaw
+    double cachedDeviate;                // the waiting Gaussian deviate
+    double currentDeviate;               // the last Gaussian deviate used
+    double mean;                         // Gaussian only
+    double variance;                     // Gaussian only
+    double low;                          // uniform only
+    double high;                         // uniform only
     double shuffle[kRandomShuffleSize];  // 15-bit outputs held as doubles
     std::uint32_t state;
 };

@@ -46,7 +46,8 @@ CubicSpline* CheckCubicHandle(const char* routine, const int* handle) {
     const bool valid = h >= 0 && h < g_table.count;
     if (valid && g_table.records[h].freed == 0) return &g_table.records[h];
     VexFprintf(stderr, "\n\nCall to %s with invalid index %d\n", routine, h);
-    VexFprintf(stderr, valid ? "This cubic spline has been freed.\n" : "No cubic spline with this index has been created.\n");
+    VexFprintf(stderr,
+               valid ? "This cubic spline has been freed.\n" : "No cubic spline with this index has been created.\n");
     VexFprintf(stderr, "Terminating program.\n\n");
     SystemExit(1);
     return nullptr;
@@ -96,8 +97,8 @@ CubicSpline* GrowTable() {
 
 CubicSplineTable* GetCubicSplineTable() { return &g_table; }
 
-int splinit_(int* n, double* x, double* y, int* leftIndicator, double* leftData, int* rightIndicator,
-             double* rightData, int* leftExtrapolation, int* rightExtrapolation) {
+int splinit_(int* n, double* x, double* y, int* leftIndicator, double* leftData, int* rightIndicator, double* rightData,
+             int* leftExtrapolation, int* rightExtrapolation) {
     const int count = *n;
     if (count < 3) {
         VexFprintf(stderr, "\n\nFor cubic splines there must be at least 3 data points.\n\n");
@@ -122,7 +123,8 @@ int splinit_(int* n, double* x, double* y, int* leftIndicator, double* leftData,
     }
     const int right = *rightIndicator;
     if (left != kCubicEndCyclic && right != kCubicEndNatural && right != kCubicEndSlope) {
-        VexFprintf(stderr, "\n\nFor cubic splines the right-hand data is inconsistent with the left-hand indicator.\n\n");
+        VexFprintf(stderr,
+                   "\n\nFor cubic splines the right-hand data is inconsistent with the left-hand indicator.\n\n");
         return -1;
     }
 

@@ -15,9 +15,9 @@ enum CubicSplineEnd : int {
 
 struct CubicSpline {
     int n;
-    double* x;       // ascending
+    double* x;  // ascending
     double* y;
-    double* second;  // second derivatives at the knots
+    double* second;          // second derivatives at the knots
     int leftExtrapolation;   // 1: tangent line below the first knot; else the first cubic
     int rightExtrapolation;  // 1: tangent line above the last knot; else the last cubic
     int cyclic;
@@ -31,8 +31,8 @@ struct CubicSplineTable {
 
 // The handle, or -1 after a message. Decreasing x is stored reversed; the left end stays
 // the end with the smallest x.
-int splinit_(int* n, double* x, double* y, int* leftIndicator, double* leftData, int* rightIndicator,
-             double* rightData, int* leftExtrapolation, int* rightExtrapolation);
+int splinit_(int* n, double* x, double* y, int* leftIndicator, double* leftData, int* rightIndicator, double* rightData,
+             int* leftExtrapolation, int* rightExtrapolation);
 double getspl(int* handle, double* x);
 double getspd(int* handle, double* x);
 // The second derivative, its interval held by the caller in *interval under the

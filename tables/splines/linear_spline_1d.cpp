@@ -41,7 +41,8 @@ LinearSpline* CheckLinearSplineHandle(const int* handle) {
     const bool valid = h >= 0 && h < g_table.count;
     if (valid && g_table.records[h].freed == 0) return &g_table.records[h];
     VexFprintf(stderr, "\n\nCall to linear spline function with invalid index %d\n", h);
-    VexFprintf(stderr, valid ? "This linear spline has been freed.\n" : "No linear spline with this index has been created.\n");
+    VexFprintf(stderr,
+               valid ? "This linear spline has been freed.\n" : "No linear spline with this index has been created.\n");
     VexFprintf(stderr, "Terminating program.\n\n");
     SystemExit(1);
     return nullptr;
@@ -126,9 +127,7 @@ double SlopeAt(LinearSpline* s, double x, int option, int* held) {
     return k >= 0 && k < s->n - 1 ? s->slopes[k] : 0.0;
 }
 
-double Trapezoid(const LinearSpline* s, int k) {
-    return (s->x[k + 1] - s->x[k]) * (s->y[k] + s->y[k + 1]) / 2.0;
-}
+double Trapezoid(const LinearSpline* s, int k) { return (s->x[k + 1] - s->x[k]) * (s->y[k] + s->y[k + 1]) / 2.0; }
 
 void ComputeIntegrals(LinearSpline* s) {
     if (s->integrals != nullptr) return;

@@ -18,13 +18,13 @@ struct LinearSpline {
     int n;
     double* x;  // ascending
     double* y;
-    double period;              // |last x - first x| of the input
-    double* slopes;             // n-1, made on first need
-    double* integrals;          // n: integral from 0 to x_k, made on first need
-    double* inverseIntegrals;   // n-1: integral of 1/y from x_0 to x_(k+1), made on first need
+    double period;             // |last x - first x| of the input
+    double* slopes;            // n-1, made on first need
+    double* integrals;         // n: integral from 0 to x_k, made on first need
+    double* inverseIntegrals;  // n-1: integral of 1/y from x_0 to x_(k+1), made on first need
     int leftIndicator;
     int rightIndicator;
-    int heldValue;     // held intervals of the three evaluators, -2 until set
+    int heldValue;  // held intervals of the three evaluators, -2 until set
     int heldSlope;
     int heldIntegral;
     int freed;

@@ -65,7 +65,9 @@ Knots Select(int interval, int n, int lower, int upper) {
     return {interval, interval + 1};
 }
 
-double Line(double x, double x0, double x1, double y0, double y1) { return (y1 * (x - x0) + (x1 - x) * y0) / (x1 - x0); }
+double Line(double x, double x0, double x1, double y0, double y1) {
+    return (y1 * (x - x0) + (x1 - x) * y0) / (x1 - x0);
+}
 
 double Evaluate(const LinearSpline2d* s, int i1, int i2, double u, double v) {
     const Knots p = Select(i1, s->n1, s->lower1, s->upper1);
@@ -81,7 +83,7 @@ double Evaluate(const LinearSpline2d* s, int i1, int i2, double u, double v) {
 // Folds the cyclic axes and finds both intervals, then applies the holding of the option:
 // an interval held across a cyclic seam continues one period beyond it.
 struct Located {
-    double u, v;  // folded
+    double u, v;          // folded
     double heldU, heldV;  // folded and shifted to the intervals used
     int i1, i2;
 };

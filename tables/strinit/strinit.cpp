@@ -130,19 +130,13 @@ int BuildGridSpline(const char* text, int* dimension, int d, int interpolation, 
     }
     int handle = -1;
     switch (interpolation) {
-        case 1:
-            handle = csplinitnd(&read, points.p, axisStart, values.p, pairs.indicators, &discontinuity);
-            break;
-        case 2:
-            handle = lsplinitnd(&read, points.p, axisStart, values.p, pairs.indicators, &discontinuity);
-            break;
+        case 1: handle = csplinitnd(&read, points.p, axisStart, values.p, pairs.indicators, &discontinuity); break;
+        case 2: handle = lsplinitnd(&read, points.p, axisStart, values.p, pairs.indicators, &discontinuity); break;
         case 3:
             handle = splinitnd(&read, points.p, axisStart, values.p, pairs.indicators, pairs.endValues, pairs.modes,
                                &discontinuity);
             break;
-        default:
-            VexFprintf(stderr, "\nAllowed values for interpolation type are %d,%d or %d.\n", 1, 2, 3);
-            break;
+        default: VexFprintf(stderr, "\nAllowed values for interpolation type are %d,%d or %d.\n", 1, 2, 3); break;
     }
     if (handle < 0) return SplineFailed(text);
     return handle;
@@ -172,9 +166,9 @@ int BuildFamily(const char* text, int interpolation, Pairs& pairs, char** units)
     int count = rtablemdu(text, &points.p, &x.p, &levels.p, &values.p, units);
     if (count < 1) return -1;
     FamilySettings f(pairs, interpolation);
-    const int handle = CreateMultiSplineSpace(&count, points.p, x.p, levels.p, values.p, &f.top, &f.bottom,
-                                              &f.cubicLeft, &f.leftData, &f.cubicRight, &f.rightData, &f.left,
-                                              &f.right, &f.type);
+    const int handle =
+        CreateMultiSplineSpace(&count, points.p, x.p, levels.p, values.p, &f.top, &f.bottom, &f.cubicLeft, &f.leftData,
+                               &f.cubicRight, &f.rightData, &f.left, &f.right, &f.type);
     if (handle < 0) VexFprintf(stderr, "\nError in strinit(u): unable to create multi 1D spline.\n");
     return handle;
 }
@@ -281,10 +275,10 @@ int AllocateExpressStructure(int objectHandle, int type, int inputCount, int out
     }
     if (index < 0) {
         if (g_table.count == 0) VexInstallAtEnd(FreeAllExpressStructures, 0);
-        void* grown = g_table.count == std::numeric_limits<int>::max()
-                          ? nullptr
-                          : VexRealloc(g_table.records,
-                                       sizeof(ExpressStructure) * (static_cast<std::size_t>(g_table.count) + 1));
+        void* grown =
+            g_table.count == std::numeric_limits<int>::max()
+                ? nullptr
+                : VexRealloc(g_table.records, sizeof(ExpressStructure) * (static_cast<std::size_t>(g_table.count) + 1));
         if (grown == nullptr) {
             VexFree(permutation);
             AllocFailure("AllocateExpressStructure");
@@ -345,9 +339,7 @@ int strinitu(const char* text, int* dimension, char** names, int* nameCount, int
     if (kind == kTableUndefined && *dimension >= 1) kind = TableKindOfDimension(*dimension);
 
     switch (kind) {
-        case kTableXY:
-            VexFprintf(stderr, "\nError in strinit(u): XY table format not handled yet.\n");
-            return -1;
+        case kTableXY: VexFprintf(stderr, "\nError in strinit(u): XY table format not handled yet.\n"); return -1;
         case kTableUndefined:
             VexFprintf(stderr, "\nError in strinit(u): unable to determine table format.\n");
             return -1;
@@ -361,13 +353,10 @@ int strinitu(const char* text, int* dimension, char** names, int* nameCount, int
                        text);
             return -1;
         }
-        case kTableResponseSurface:
-            return BuildResponseSurface(text, dimension, flag);
+        case kTableResponseSurface: return BuildResponseSurface(text, dimension, flag);
         case kTable0D:
-        case kTableMultiLines:
-            return -1;
-        default:
-            break;
+        case kTableMultiLines: return -1;
+        default: break;
     }
     if (!IsGridKind(kind) && kind != kTableT1D && kind != kTableT3D) return -1;
 
@@ -409,7 +398,8 @@ int strinitu(const char* text, int* dimension, char** names, int* nameCount, int
         if (names == nullptr || count <= 0) return -1;
         if (count < d) return ListError("the second list is too small.\n");
         int twice = FindFirstDuplicate(tokens.list, d);
-        if (twice >= 0) return ListError(std::string("The token '") + tokens.list[twice] + "' appears twice in the list.\n");
+        if (twice >= 0)
+            return ListError(std::string("The token '") + tokens.list[twice] + "' appears twice in the list.\n");
         twice = FindFirstDuplicate(names, count);
         if (twice >= 0) return ListError(std::string("The token '") + names[twice] + "' appears twice in the list.\n");
         permutationOwner.p = static_cast<int*>(VexMalloc(sizeof(int) * static_cast<std::size_t>(d)));
@@ -448,7 +438,8 @@ int strinitu(const char* text, int* dimension, char** names, int* nameCount, int
     }
     if (object < 0) return -1;
     permutationOwner.p = nullptr;
-    const int result = AllocateExpressStructure(object, kStrinitTable, d, 1, kind, flag, permutation, permutationLength);
+    const int result =
+        AllocateExpressStructure(object, kStrinitTable, d, 1, kind, flag, permutation, permutationLength);
     if (result >= 0 && permutationLength > 0) g_table.records[result].callerInputCount = count;
     return result;
 }
@@ -510,8 +501,7 @@ int strevald(int* handle, int* direction, double* inputs, double* value) {
                 if (family) break;
                 *value = getmspdz_(&r->objectHandle, &t[0], &t[1], &t[2], flag);
                 return 1;
-            default:
-                break;
+            default: break;
         }
         *value = 0.0;
         return 0;
@@ -575,8 +565,7 @@ int strevalvd(int* handle, int* direction, ...) {
     if (r == nullptr) return 0;
     va_list args;
     va_start(args, direction);
-    const int result =
-        EvaluateListed(r, args, [&](double* x, double* v) { return strevald(handle, direction, x, v); });
+    const int result = EvaluateListed(r, args, [&](double* x, double* v) { return strevald(handle, direction, x, v); });
     va_end(args);
     return result;
 }
@@ -589,9 +578,7 @@ int vexstrfree(int* handle) {
         return 0;
     }
     switch (r->type) {
-        case kStrinitExpression:
-            expfree(&r->objectHandle);
-            break;
+        case kStrinitExpression: expfree(&r->objectHandle); break;
         case kStrinitTable:
             if (IsGridKind(r->tableKind)) {
                 splfree(&r->objectHandle);
@@ -607,12 +594,8 @@ int vexstrfree(int* handle) {
                 return 0;
             }
             break;
-        case kStrinitResponseSurface:
-            rsmfree(&r->objectHandle);
-            break;
-        default:
-            VexFprintf(stderr, "Call to vexstrfree with undefined structure (index=%d).\n", *handle);
-            return 0;
+        case kStrinitResponseSurface: rsmfree(&r->objectHandle); break;
+        default: VexFprintf(stderr, "Call to vexstrfree with undefined structure (index=%d).\n", *handle); return 0;
     }
     ResetRecord(r);
     return 1;
@@ -650,15 +633,16 @@ int NeitherExpressionNorFile(const char* text, int dimension, char** names, cons
 
 }  // namespace
 
-int InterpretExpression(const char* text, int dimension, char** names, int indicator1, int indicator2,
-                        int indicator3, int indicator4) {
+int InterpretExpression(const char* text, int dimension, char** names, int indicator1, int indicator2, int indicator3,
+                        int indicator4) {
     if (dimension != 1 && dimension != 2) {
         VexFprintf(stderr, "\nCall to InterpretExpression with invalid dimension %d", dimension);
         VexFprintf(stderr, "\nThe dimension is limited to 1 or 2.\n");
         return -1;
     }
     const int expression = expinitquiet(GetGlobalSystem(), text, dimension, names, 1);
-    if (expression >= 0) return AllocateExpressStructure(expression, kStrinitExpression, dimension, 1, -1, 1, nullptr, 0);
+    if (expression >= 0)
+        return AllocateExpressStructure(expression, kStrinitExpression, dimension, 1, -1, 1, nullptr, 0);
     if (expression != -1) return -1;
     VexFprintf(stdout, "\nInterpretExpression> Try to read the file %s\n", text);
     int object = -1, kind = -1;
@@ -735,17 +719,15 @@ double ComputeExpression(int handle, double x1, double x2) {
     }
     if (r->type == kStrinitTable) {
         switch (r->tableKind) {
-            case kStrinitLinearSpline1D:
-                return LinearSplineValue(&r->objectHandle, &x1, &on);
-            case kStrinitLinearSpline2D:
-                return getlspl2_(&r->objectHandle, &x1, &x2, &on);
+            case kStrinitLinearSpline1D: return LinearSplineValue(&r->objectHandle, &x1, &on);
+            case kStrinitLinearSpline2D: return getlspl2_(&r->objectHandle, &x1, &x2, &on);
             case kStrinitInterpretMultiSpline:
-            case kTableT1D:
-                return getmspl_(&r->objectHandle, &x1, &x2, &on);
+            case kTableT1D: return getmspl_(&r->objectHandle, &x1, &x2, &on);
             default:
                 // Grid splines and stacked families take other arguments than two values.
-                VexFprintf(stderr, "Call to ComputeExpression with an object of table kind %d, which it cannot "
-                                   "evaluate.\n",
+                VexFprintf(stderr,
+                           "Call to ComputeExpression with an object of table kind %d, which it cannot "
+                           "evaluate.\n",
                            r->tableKind);
                 SystemExit(1);
                 return 0.0;

@@ -68,8 +68,8 @@ int strinitcheck(const char* text, char** names, int* nameCount);
 // An object of one or two inputs from an expression, a 1D file (1-D linear spline), a 2D
 // file (2-D linear spline) or a T1D file (family of linear curves). Indicators: lower and
 // upper end of the first input, then of the second (for a family its top and bottom).
-int InterpretExpression(const char* text, int dimension, char** names, int indicator1, int indicator2,
-                        int indicator3, int indicator4);
+int InterpretExpression(const char* text, int dimension, char** names, int indicator1, int indicator2, int indicator3,
+                        int indicator4);
 // Evaluates any object InterpretExpression made; a bad handle or an object it cannot
 // evaluate stops the run.
 double ComputeExpression(int handle, double x1, double x2);

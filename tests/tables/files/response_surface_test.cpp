@@ -2,6 +2,8 @@
 // values and derivatives of both model kinds, handles, allocation failures without leaks,
 // and random surfaces of orders 0 to 5 against sympy polynomials
 // (tests/tables/files/response_surface_reference.py).
+#include "tables/files/response_surface.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -10,7 +12,6 @@
 
 #include "runtime/fatal_stop.h"
 #include "support/scratch_dir.h"
-#include "tables/files/response_surface.h"
 #include "tables/files/table_test_support.h"
 #include "tables/splines/spline_reference_support.h"
 
@@ -183,8 +184,7 @@ TEST_F(ResponseSurfaceTest, RefusedFiles) {
         std::string message;
     };
     const Case cases[] = {
-        {order + factors + responses + matrix + matrix, 0,
-         "\nResponses undefined or more matrices than responses.\n"},
+        {order + factors + responses + matrix + matrix, 0, "\nResponses undefined or more matrices than responses.\n"},
         {order + factors + "1 responses:\n" + matrix, 0, "\nread_error.\n"},
         {order + factors + responses + responses + matrix, 0, "\nMulti definition of Responses.\n"},
         {order + factors + matrix, 0, "\nResponses undefined or more matrices than responses.\n"},
@@ -200,7 +200,8 @@ TEST_F(ResponseSurfaceTest, RefusedFiles) {
         {order + factors + responses, 0, ""},
         // What the format leaves open is refused: an order that is no order, factors before
         // the order, a matrix before the factors, an order changed afterwards.
-        {"Type of RSM: order : -2\n", 0, "\nResponse-surface file 'bad.rsm': the order -2 is not a polynomial order.\n"},
+        {"Type of RSM: order : -2\n", 0,
+         "\nResponse-surface file 'bad.rsm': the order -2 is not a polynomial order.\n"},
         {factors + order, 0, "\nResponse-surface file 'bad.rsm': the order must come before the factor section.\n"},
         {order + responses + matrix + factors, 0,
          "\nResponse-surface file 'bad.rsm': the factor section must come before the first matrix.\n"},
@@ -208,7 +209,8 @@ TEST_F(ResponseSurfaceTest, RefusedFiles) {
          "\nResponse-surface file 'bad.rsm': the order changes after the factor section.\n"},
         {order + factors + "2 response variable(s):\ny\nz\n" + matrix, 0,
          "\nResponse-surface file 'bad.rsm': 1 matrices for 2 responses.\n"},
-        {order + "-1 factor(s):\n", 0, "\nResponse-surface file 'bad.rsm': the count -1 of a section is out of range.\n"},
+        {order + "-1 factor(s):\n", 0,
+         "\nResponse-surface file 'bad.rsm': the count -1 of a section is out of range.\n"},
         {order + "99999999999 factor(s):\n", 0,
          "\nResponse-surface file 'bad.rsm': the count 99999999999 of a section is out of range.\n"},
         // Term counts and matrix sizes that an int cannot hold are refused before anything
@@ -221,6 +223,8 @@ TEST_F(ResponseSurfaceTest, RefusedFiles) {
          "\nResponse-surface file 'bad.rsm': 300 factors of order 5 have too many terms.\n"},
         {"Type of RSM: order : 1\n50000 factor(s):\n", 0,
          "\nResponse-surface file 'bad.rsm': 50000 factors are too many for a quadratic matrix.\n"},
+        {"Type of RSM: order : 2\n2147483647 factor(s):\n", 0,
+         "\nResponse-surface file 'bad.rsm': 2147483647 factors are too many for a quadratic matrix.\n"},
     };
     for (const Case& c : cases) {
         Write("bad.rsm", c.text);
@@ -289,8 +293,8 @@ TEST_F(ResponseSurfaceTest, AllocationFailuresLeaveNothing) {
 TEST_F(ResponseSurfaceTest, RandomSurfacesAgreeWithSympy) {
     if (std::system("/usr/bin/python3 -c 'import sympy, numpy' > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "python3-sympy is not installed: no reference polynomials";
-    const std::string command = "/usr/bin/python3 " + std::string(VEX_TEST_SOURCE_DIR) +
-                                "/tables/files/response_surface_reference.py " + dir;
+    const std::string command =
+        "/usr/bin/python3 " + std::string(VEX_TEST_SOURCE_DIR) + "/tables/files/response_surface_reference.py " + dir;
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     WorstError worst;
     std::ifstream input(dir + "/reference.txt");

@@ -1,6 +1,8 @@
 // Random generators: the known first draws, seeds and laws, refusals, the default generator
 // and its run life, and long sequences bit for bit against a Python model of the generator
 // with Kolmogorov-Smirnov checks (tests/tables/random/random_reference.py).
+#include "tables/random/random.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +12,6 @@
 
 #include "support/current_system.h"
 #include "support/scratch_dir.h"
-#include "tables/random/random.h"
 
 namespace {
 
@@ -91,8 +92,9 @@ TEST_F(RandomTest, RefusalsAndBadHandles) {
     EXPECT_EQ(Make(1, kRandomUniform, 0.0, -1.0), 0);
     EXPECT_EQ(Make(1, 3, 0.0, 1.0), -1);
     EXPECT_EQ(Make(1, 0, 0.0, 1.0), -1);
-    EXPECT_EQ(Captured().err, "\nRandom generator law must be 1 (uniform) or 2 (Gaussian) and is 3.\n"
-                              "\nRandom generator law must be 1 (uniform) or 2 (Gaussian) and is 0.\n");
+    EXPECT_EQ(Captured().err,
+              "\nRandom generator law must be 1 (uniform) or 2 (Gaussian) and is 3.\n"
+              "\nRandom generator law must be 1 (uniform) or 2 (Gaussian) and is 0.\n");
     EXPECT_EQ(RandomGeneratorCount(), 1);
     Captured().err.clear();
     for (int bad : {1, -1}) {

@@ -97,7 +97,9 @@ TEST_F(SplineFamilyScipy, LinearSplinesAgreeWithInterp1dAndQuad) {
             double x = r["q"][i];
             worst.Note("linear value", LinearSplineValue(&handle, &x, &option), r["value"][i], range, where);
             worst.Note("linear slope", LinearSplineDerivative(&handle, &x, &option), r["slope"][i],
-                       1.0 + std::fabs(r["slope"][i]), where + " x " + std::to_string(x) + " ref " + std::to_string(r["slope"][i]) + " ours " + std::to_string(LinearSplineDerivative(&handle, &x, &option)));
+                       1.0 + std::fabs(r["slope"][i]),
+                       where + " x " + std::to_string(x) + " ref " + std::to_string(r["slope"][i]) + " ours " +
+                           std::to_string(LinearSplineDerivative(&handle, &x, &option)));
             if (r.count("integral"))
                 worst.Note("linear integral", LinearSplineIntegral(&handle, &x, &option), r["integral"][i],
                            1.0 + std::fabs(r["integral"][i]), where);
@@ -157,12 +159,12 @@ TEST_F(SplineFamilyScipy, FamiliesBlendTheirLevelCurves) {
         std::vector<int> points(r["points"].begin(), r["points"].end());
         std::vector<int> slices(r["slices"].begin(), r["slices"].end());
         int total = static_cast<int>(points.size());
-        const int h = stack ? CreateMultiSpline3dSpace(&count, &total, points.data(), slices.data(), r["x"].data(),
-                                                       r["levels"].data(), r["zlevels"].data(), r["z"].data(), &top,
-                                                       &bottom, &cl, &sl, &cr, &sr, &left, &right, &type)
-                            : CreateMultiSplineSpace(&count, points.data(), r["x"].data(), r["levels"].data(),
-                                                     r["z"].data(), &top, &bottom, &cl, &sl, &cr, &sr, &left, &right,
-                                                     &type);
+        const int h =
+            stack ? CreateMultiSpline3dSpace(&count, &total, points.data(), slices.data(), r["x"].data(),
+                                             r["levels"].data(), r["zlevels"].data(), r["z"].data(), &top, &bottom, &cl,
+                                             &sl, &cr, &sr, &left, &right, &type)
+                  : CreateMultiSplineSpace(&count, points.data(), r["x"].data(), r["levels"].data(), r["z"].data(),
+                                           &top, &bottom, &cl, &sl, &cr, &sr, &left, &right, &type);
         ASSERT_GE(h, 0) << where << TakeErrors();
         const std::string kind = std::string(stack ? "3-D " : "2-D ") + (type == 1 ? "cubic" : "linear");
         for (std::size_t i = 0; i < r["value"].size(); ++i) {

@@ -105,8 +105,7 @@ TEST_F(SplineFamilyTest, ConstructionChecksComeInOrder) {
     };
     const double nan = std::nan("");
     const Case cases[] = {
-        {[](FamilyData& f) { f = Lines({1}); },
-         "\n\nFor multiple splines there must be at least 2 splines!\n\n"},
+        {[](FamilyData& f) { f = Lines({1}); }, "\n\nFor multiple splines there must be at least 2 splines!\n\n"},
         {[](FamilyData& f) { f.Curve(40, {1}, {2}); },
          "\n\nFor multiple splines, each spline must have at least 2 data points.\nThis is not the case for the "
          "spline # 4\n\n"},
@@ -241,7 +240,8 @@ TEST_F(SplineFamilyTest, FamiliesAreFreedAndReused) {
     EXPECT_EQ(V(first, 1.0, 5.5), 6.5);
     int bad = 2;
     EXPECT_EQ(msplfree_(&bad), 0);
-    EXPECT_EQ(TakeErrors(), "\nCall to msplfree_ with invalid index 2\nNo multiple spline with this index has been created.\n");
+    EXPECT_EQ(TakeErrors(),
+              "\nCall to msplfree_ with invalid index 2\nNo multiple spline with this index has been created.\n");
     for (const auto& call : std::vector<std::pair<std::string, std::function<void()>>>{
              {"getmspdx_", [&] { Dx(bad, 0, 0); }}, {"getmspdy_", [&] { Dy(bad, 0, 0); }}}) {
         EXPECT_TRUE(Stops(call.second));
@@ -345,21 +345,43 @@ TEST_F(SplineFamilyTest, Grid2dRefusals) {
         std::string message;
     };
     const Case cases[] = {
-        {{0}, {0, 1}, {0, 1}, {1, 1, 1, 1}, "\n\nFor 2D linear splines there must be at least 2 data points in each direction.\n\n"},
-        {{0, 0}, {0, 1}, {0, 1, 2, 3}, {1, 1, 1, 1},
+        {{0},
+         {0, 1},
+         {0, 1},
+         {1, 1, 1, 1},
+         "\n\nFor 2D linear splines there must be at least 2 data points in each direction.\n\n"},
+        {{0, 0},
+         {0, 1},
+         {0, 1, 2, 3},
+         {1, 1, 1, 1},
          "\n\nFor 2D linear splines the x-values must be strictly monotonic (see items 1 and 2 which values are 0 and "
          "0).\n\n"},
-        {{0, 1}, {0, 1, 0.5}, {0, 1, 2, 3, 4, 5}, {1, 1, 1, 1},
+        {{0, 1},
+         {0, 1, 0.5},
+         {0, 1, 2, 3, 4, 5},
+         {1, 1, 1, 1},
          "\n\nFor 2D linear splines the y-values must be strictly monotonic (see items 2 and 3 which values are 1 and "
          "0.5).\n\n"},
-        {{0, 1}, {0, 1}, {0, 1, 2, 3}, {1, 1, 0, 1},
+        {{0, 1},
+         {0, 1},
+         {0, 1, 2, 3},
+         {1, 1, 0, 1},
          "\n\nFor 2D linear splines the left-hand data out of range indicator must be 1 or 3.\n\n"},
-        {{0, 1}, {0, 1}, {0, 1, 2, 3}, {1, 4, 1, 1},
+        {{0, 1},
+         {0, 1},
+         {0, 1, 2, 3},
+         {1, 4, 1, 1},
          "\n\nFor 2D linear splines the right-hand data out of range indicator must be 1 or 3.\n\n"},
-        {{0, 1}, {0, 1, 2}, {5, 5, 6, 6, 7, 8}, {3, 1, 1, 1},
+        {{0, 1},
+         {0, 1, 2},
+         {5, 5, 6, 6, 7, 8},
+         {3, 1, 1, 1},
          "\n\nFor cyclic 2D linear splines, the first and the last x1 values must be the same\nCheck the 3 column of "
          "z values\n"},
-        {{0, 1, 2}, {0, 1}, {1, 2, 3, 1, 2, 4}, {1, 1, 3, 1},
+        {{0, 1, 2},
+         {0, 1},
+         {1, 2, 3, 1, 2, 4},
+         {1, 1, 3, 1},
          "\n\nFor cyclic 2D linear splines, the first and the last x2 values must be the same\nCheck the 3 row of z "
          "values\n"},
     };
@@ -387,7 +409,7 @@ TEST_F(SplineFamilyTest, Grid2dHoldsItsCell) {
     FirstCall(0);
     EXPECT_EQ(G(h, 0.5, 0.5, 1), 0.5);
     Flag(kEvalOrdinary);
-    EXPECT_EQ(G(h, 1.5, 0.5, 1), 1.5);  // the first cell, extrapolated
+    EXPECT_EQ(G(h, 1.5, 0.5, 1), 1.5);   // the first cell, extrapolated
     EXPECT_EQ(G1(h, 1.5, 0.5, 1), 3.0);  // the derivatives hold apart: first accepted here
     EXPECT_EQ(GetDiscontinuityStatus(), kEvalOrdinary);
     Flag(kEvalCheck);

@@ -31,8 +31,8 @@ protected:
             *why = "python3-numpy is not installed: no reference tables";
             return false;
         }
-        const std::string command = "/usr/bin/python3 " + std::string(VEX_TEST_SOURCE_DIR) +
-                                    "/tables/strinit/strinit_reference.py " + dir;
+        const std::string command =
+            "/usr/bin/python3 " + std::string(VEX_TEST_SOURCE_DIR) + "/tables/strinit/strinit_reference.py " + dir;
         if (std::system(command.c_str()) != 0) {
             *why = "the reference script failed: " + command;
             return false;
@@ -109,7 +109,7 @@ TEST_F(StrinitReference, ObjectsEqualTheirFamiliesAndReversedTokensSwapInputs) {
             // The object built directly from the arrays the readers give.
             int direct = -1;
             if (t.kind == "T1D") {
-                int *points = nullptr;
+                int* points = nullptr;
                 double *x = nullptr, *levels = nullptr, *z = nullptr;
                 int count = rtablemdu(t.file.c_str(), &points, &x, &levels, &z, nullptr);
                 ASSERT_GE(count, 2);

@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "runtime/fatal_stop.h"
 #include "runtime/table_store.h"
 #include "tables/expressions/expression.h"
+#include "tables/files/table_header.h"
+#include "tables/splines/cubic_spline_1d.h"
 #include "tables/splines/grid_spline.h"
 #include "tables/splines/grid_spline_eval.h"
-#include "tables/strinit/strinit_support.h"
-#include "tables/splines/cubic_spline_1d.h"
 #include "tables/splines/linear_spline_1d.h"
 #include "tables/splines/linear_spline_2d.h"
 #include "tables/splines/multi_spline.h"
+#include "tables/strinit/strinit_support.h"
 #include "tables/units/units_database.h"
-#include "runtime/fatal_stop.h"
-#include "tables/files/table_header.h"
 
 namespace {
 
@@ -263,11 +263,20 @@ TEST_F(StrinitTest, ChecksComeInTheirOrder) {
         std::string message;
     };
     const Case cases[] = {
-        {"tsoc.data", {"soc"}, -1, 0,
+        {"tsoc.data",
+         {"soc"},
+         -1,
+         0,
          "\nError in strinit(u): table dimension (2) does not correspond to number of tokens (1).\n"},
-        {"tsoc.data", {"soc", "T"}, 3, 0,
+        {"tsoc.data",
+         {"soc", "T"},
+         3,
+         0,
          "\nError in strinit(u): table dimension (2) does not correspond to input value (dim=3).\n"},
-        {"tsoc.data", {"soc", "T"}, 0, 0,
+        {"tsoc.data",
+         {"soc", "T"},
+         0,
+         0,
          "\nError in strinit(u): table dimension (2) does not correspond to input value (dim=0).\n"},
         {"tsoc.data", {"soc", "T"}, 2, 2, "\nError in strinit(u): discontinuity flag must be in range [0,1].\n"},
         {"half.data", {"soc", "T"}, 2, 0, "\nError in strinit(u): token 2 is missing from table.\n"},
@@ -314,8 +323,9 @@ TEST_F(StrinitTest, KindsWithoutAnObject) {
     // A table that cannot be a spline: the spline's reason, then strinit's two lines.
     EXPECT_EQ(Make("bad.data", {"a", "b"}), -1);
     const std::string errors = TakeErrors();
-    EXPECT_NE(errors.find("\nError in strinit(u): unable to create spline.\n\nPlease check data from file 'bad.data'\n"),
-              std::string::npos)
+    EXPECT_NE(
+        errors.find("\nError in strinit(u): unable to create spline.\n\nPlease check data from file 'bad.data'\n"),
+        std::string::npos)
         << errors;
     Settings s;
     s.interpolation = 4;
@@ -428,7 +438,7 @@ TEST_F(StrinitTest, T1DTablesTakeTheirSettingsFromTheFirstTwoInputs) {
     EXPECT_NEAR(getspd(&spline, &at), 0.25, 1e-15);
     EXPECT_EQ(Value(h, {15.0, 1.0}), 3.0);
     EXPECT_EQ(First(h, 1, {15.0, 1.0}), 0.2);  // d/dy across levels 10 and 20
-    EXPECT_EQ(Value(h, {5.0, 1.0}), 2.0);       // bottom 2: the lowest curve alone
+    EXPECT_EQ(Value(h, {5.0, 1.0}), 2.0);      // bottom 2: the lowest curve alone
     EXPECT_EQ(First(h, 1, {5.0, 1.0}), 0.0);
     double v = 5.0;
     int pair[2] = {1, 2}, handle = h;
@@ -570,7 +580,8 @@ TEST_F(StrinitTest, InterpretExpressionObjects) {
 TEST_F(StrinitTest, InterpretExpressionRefusals) {
     NameList names({"T", "p"});
     EXPECT_EQ(InterpretExpression("T", 3, names.data(), 1, 1, 1, 1), -1);
-    EXPECT_EQ(TakeErrors(), "\nCall to InterpretExpression with invalid dimension 3\nThe dimension is limited to 1 or 2.\n");
+    EXPECT_EQ(TakeErrors(),
+              "\nCall to InterpretExpression with invalid dimension 3\nThe dimension is limited to 1 or 2.\n");
     EXPECT_EQ(InterpretExpression("nothing.data", 1, names.data(), 1, 1, 1, 1), -1);
     std::string errors = TakeErrors();
     EXPECT_NE(errors.find("\nError in InterpretExpression: unable to read 'nothing.data' as 1D data file.\n"),
@@ -602,9 +613,7 @@ TEST_F(StrinitTest, InterpretExpressionRefusals) {
 TEST_F(StrinitTest, ComputeExpressionStopsOnWhatItCannotEvaluate) {
     Write("plain.data", "# Table format: 2D\n2 2\n0 1\n0 1\n1 2 3 4\n");
     const int grid = Make("plain.data", {"x", "y"});
-    auto stops = [&](int handle) {
-        return VexGuard(s, [&] { ComputeExpression(handle, 0.0, 0.0); }) == kGuardStopped;
-    };
+    auto stops = [&](int handle) { return VexGuard(s, [&] { ComputeExpression(handle, 0.0, 0.0); }) == kGuardStopped; };
     EXPECT_TRUE(stops(grid));
     EXPECT_TRUE(stops(5));
     int handle = grid;
@@ -632,10 +641,11 @@ TEST_F(StrinitTest, AllocationFailuresLeaveNothing) {
         for (long k = 0;; ++k) {
             VexFailAllocationAfter(k);
             int created = -1;
-            const bool stopped = VexGuard(s, [&] {
-                created = Make(text, std::string(text) == "tsoc.data" ? std::vector<std::string>{"soc", "T"}
-                                                                       : std::vector<std::string>{"x", "y"});
-            }) == kGuardStopped;
+            const bool stopped =
+                VexGuard(s, [&] {
+                    created = Make(text, std::string(text) == "tsoc.data" ? std::vector<std::string>{"soc", "T"}
+                                                                          : std::vector<std::string>{"x", "y"});
+                }) == kGuardStopped;
             VexFailAllocationAfter(-1);
             const std::string said = Captured().all;
             TakeErrors();
