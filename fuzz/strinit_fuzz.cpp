@@ -10,6 +10,7 @@
 // pair bytes; the rest gives the points and the text.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -47,6 +48,8 @@ struct Bytes {
     std::size_t at = 0;
     uint8_t next() { return at < size ? data[at++] : 0; }
 };
+
+constexpr std::size_t kMaxText = 128;
 
 const char* const kTables[] = {"tsoc.data", "plain.data", "line.data", "family.data", "stack.data", "surface.rsm"};
 const char* const kNames[] = {"soc", "T", "I", "x", "y", "z", "Temp", "T", "", "a b"};
@@ -121,7 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         text = kTables[pick % 6];
     } else {
         text.assign(reinterpret_cast<const char*>(data + in.at), size - in.at);
-        text = text.substr(0, text.find('\0'));
+        // Derivative trees of long products grow with the cube of their length: texts stay
+        // short enough for first and second derivatives in a moment.
+        text = text.substr(0, std::min(text.find('\0'), kMaxText));
         for (std::size_t k = text.find(".."); k != std::string::npos; k = text.find("..")) text[k + 1] = ',';
         if (!text.empty() && (text[0] == '/' || text[0] == '$' || text[0] == '%')) text.insert(0, "x");
     }

@@ -48,7 +48,7 @@ double ApplyFunction(BinaryTree* node, double x, double y, EvaluationContext& c)
 
 // Runs the program of a root that has one (ProgramReady).
 struct ExpressionProgram;
-bool ProgramReady(const BinaryTree* root);
+inline bool ProgramReady(const BinaryTree* root) { return root != nullptr && root->program != nullptr; }
 double RunProgram(const ExpressionProgram* program, const double* values, EvaluationContext& c);
 
 // The property slot of the expression tables once known (0 before), so that the evaluators

@@ -310,8 +310,6 @@ double Run(const Instruction* ins, const double* x, EvaluationContext& c) {
 
 }  // namespace
 
-bool ProgramReady(const BinaryTree* root) { return root != nullptr && root->program != nullptr; }
-
 double RunProgram(const ExpressionProgram* program, const double* values, EvaluationContext& c) {
     return Run(CodeOf(program), values, c);
 }
