@@ -7,13 +7,8 @@
 
 #include "runtime/message_path.h"
 
-// The laws are strinit objects; a build without that family opens none of them.
-#if __has_include("tables/strinit/strinit.h")
+// The laws are strinit objects.
 #include "tables/strinit/strinit.h"
-#define VEX_CONVERTER_LOSS_OBJECTS 1
-#else
-#define VEX_CONVERTER_LOSS_OBJECTS 0
-#endif
 
 namespace {
 
@@ -21,7 +16,6 @@ namespace {
 int OpenLaw(const char* text, int n, char** names, char** units, int* interpolation, int* indicator,
             int* discontinuity, int* extrapolation, int* handle) {
     if (*interpolation == 2) *indicator = 1;  // a cubic law is built with indicator 1, and the caller sees it
-#if VEX_CONVERTER_LOSS_OBJECTS
     int type = *interpolation + 1;
     int indicators[6], modes[6];
     double ends[6] = {};
@@ -33,10 +27,6 @@ int OpenLaw(const char* text, int n, char** names, char** units, int* interpolat
     int dimension = n;
     int count = n;
     *handle = strinitu(text, &dimension, names, &count, &type, indicators, modes, ends, &flag, units);
-#else
-    (void)text, (void)n, (void)names, (void)units, (void)discontinuity, (void)extrapolation;
-    *handle = -1;
-#endif
     if (*handle == -1) {
         VexFprintf(stderr, "\nError in strinitu initialization.\n");
         return 0;
@@ -80,12 +70,7 @@ int ESCSwitchEnergy_(int* definition, double* Eref, double* I, double* Iref, dou
         return 1;
     }
     double inputs[3] = {std::fabs(*U), std::fabs(*I), *T};
-#if VEX_CONVERTER_LOSS_OBJECTS
     return streval(handle, inputs, E);
-#else
-    (void)inputs, (void)handle, (void)E;
-    return 0;
-#endif
 }
 
 void ESCSpaceVectorSector_(double* x, double* y, double* first, double* second, int* sector) {

@@ -21,14 +21,8 @@
 #include "submodels/electrical/electrical.h"
 #include "submodels/submodel_checks.h"
 
-// Loss tables and expressions are strinit objects; a build without that family refuses the
-// losses definition 2 at initialisation.
-#if __has_include("tables/strinit/strinit.h")
+// Loss tables and expressions are strinit objects.
 #include "tables/strinit/strinit.h"
-#define VEX_CONVERTER_LOSS_OBJECTS 1
-#else
-#define VEX_CONVERTER_LOSS_OBJECTS 0
-#endif
 
 namespace {
 
@@ -46,7 +40,6 @@ bool FullRegime(const int* is, double uin) { return is[kRegime] == 1 && uin != 0
 
 // The losses object of (Uout, Iout, Uin, Ku, Temp) in W, or -1.
 int OpenLosses(const char* text, const int* ip) {
-#if VEX_CONVERTER_LOSS_OBJECTS
     char uout[] = "Uout", iout[] = "Iout", uin[] = "Uin", ku[] = "Ku", temp[] = "Temp";
     char* names[5] = {uout, iout, uin, ku, temp};
     char w[] = "W", v1[] = "V", a[] = "A", v2[] = "V", none[] = "null", degc[] = "degC";
@@ -63,20 +56,12 @@ int OpenLosses(const char* text, const int* ip) {
     }
     int discontinuity = ip[3] - 1;
     return strinitu(text, &dimension, names, &count, &interpolation, indicators, modes, ends, &discontinuity, units);
-#else
-    (void)text, (void)ip;
-    return -1;
-#endif
 }
 
 // The losses object's value, or a stop after the evaluation failed.
 double EvaluateLosses(int* inst, int* is, double* inputs) {
     double value = 0.0;
-#if VEX_CONVERTER_LOSS_OBJECTS
     if (streval(&is[kLosses], inputs, &value) == 1) return value;
-#else
-    (void)is, (void)inputs;
-#endif
     VexFprintf(stderr, "\nError in %s instance %d streval evaluation of losses.\n", kName, *inst);
     VexFprintf(stderr, "Terminating the program.\n");
     SystemExit(1);

@@ -4,10 +4,6 @@
 // Real parameters: [0] low, [1] high (uniform law), [2] mean, [3] variance (Gaussian law),
 // [4] sample time. Integer parameters: [0] sequence law (1 uniform, 2 Gaussian), [1] seed.
 // Real store: [0] the next sample time. Integer store: [0] the generator's handle.
-//
-// The generators are the random family's; until that family is part of the build, this
-// type is left out and the generated model's calls resolve to nothing of this file.
-#if __has_include("tables/random/random.h")
 #include <cstdio>
 
 #include "runtime/discontinuity.h"
@@ -54,4 +50,3 @@ void sigrand0_calc(int*, double* random, double* rp, int*, double* rs, int* is, 
     }
     SetTimeDiscon(&rs[0]);
 }
-#endif

@@ -12,12 +12,7 @@
 #include "support/scratch_dir.h"
 #include "support/submodel_script.h"
 
-#if __has_include("tables/strinit/strinit.h")
 #include "tables/strinit/strinit.h"
-#define VEX_HAS_STRINIT 1
-#else
-#define VEX_HAS_STRINIT 0
-#endif
 
 namespace {
 
@@ -150,7 +145,6 @@ TEST(SwitchEnergy, ScalesFromTheReferencePointByMagnitudes) {
     }
 }
 
-#if VEX_HAS_STRINIT
 
 // The loss laws are strinit objects opened in the current system.
 class LossLaws : public SubmodelScript {
@@ -236,10 +230,5 @@ TEST_F(LossLaws, LawThatCannotBeOpenedReportsAndGivesNoHandle) {
     EXPECT_NE(r.err, "");
 }
 
-#else
-
-TEST(LossLaws, NeedStrinitObjects) { GTEST_SKIP() << "strinit objects are not part of this build"; }
-
-#endif
 
 }  // namespace

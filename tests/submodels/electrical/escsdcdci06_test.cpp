@@ -8,11 +8,6 @@
 #include "submodels/electrical/electrical.h"
 #include "support/submodel_script.h"
 
-#if __has_include("tables/strinit/strinit.h")
-#define VEX_HAS_STRINIT 1
-#else
-#define VEX_HAS_STRINIT 0
-#endif
 
 namespace {
 
@@ -170,7 +165,6 @@ TEST_F(Converter, ParameterFaultsArePrintedBeforeOneFatalEnding) {
     EXPECT_TRUE(Open(0.0, 1.0).Fatal());
 }
 
-#if VEX_HAS_STRINIT
 
 // Losses definition 2: the losses are a strinit object of (Uout, Iout, Uin, Ku, Temp) in W.
 class ConverterLossLaw : public Converter {
@@ -249,10 +243,5 @@ TEST_F(ConverterLossLaw, LawThatCannotBeOpenedOrEvaluatedStopsTheRun) {
                                     "Terminating the program.\n"));
 }
 
-#else
-
-TEST(ConverterLossLaw, NeedsStrinitObjects) { GTEST_SKIP() << "strinit objects are not part of this build"; }
-
-#endif
 
 }  // namespace

@@ -5,15 +5,9 @@
 #include "submodels/signal/signal.h"
 #include "support/submodel_script.h"
 
-#if __has_include("tables/random/random.h")
-#define VEX_HAS_RANDOM 1
-#else
-#define VEX_HAS_RANDOM 0
-#endif
 
 namespace {
 
-#if VEX_HAS_RANDOM
 
 class RandomSignal : public SubmodelScript {
 protected:
@@ -132,12 +126,5 @@ TEST_F(RandomSignal, ParameterFaultsArePrintedInOrderBeforeOneFatalEnding) {
                              "\nFatal error in SIGRAND0 instance 1.\nTerminating the program.\n"));
 }
 
-#else
-
-TEST(RandomSignal, NeedsTheRandomGenerators) {
-    GTEST_SKIP() << "the random generators are not part of this build";
-}
-
-#endif
 
 }  // namespace
