@@ -12,6 +12,7 @@ namespace {
 struct Problem {
     DaeModel model;
     double (*root)(double t, const double* y);
+    void (*roots)(double t, const double* y, const double* yp, double* r) = nullptr;
 };
 
 int Residual(realtype t, N_Vector yy, N_Vector yp, N_Vector rr, void* user) {
@@ -20,9 +21,12 @@ int Residual(realtype t, N_Vector yy, N_Vector yp, N_Vector rr, void* user) {
     return 0;
 }
 
-int Root(realtype t, N_Vector yy, N_Vector, realtype* g, void* user) {
+int Root(realtype t, N_Vector yy, N_Vector yp, realtype* g, void* user) {
     const auto* p = static_cast<Problem*>(user);
-    g[0] = p->root(t, N_VGetArrayPointer(yy));
+    if (p->roots != nullptr)
+        p->roots(t, N_VGetArrayPointer(yy), N_VGetArrayPointer(yp), g);
+    else
+        g[0] = p->root(t, N_VGetArrayPointer(yy));
     return 0;
 }
 
@@ -57,7 +61,7 @@ struct Session {
             NV_Ith_S(atolv, i) = atol[i];
             NV_Ith_S(yy, i) = y0[i];
             NV_Ith_S(yp, i) = yp0[i];
-            NV_Ith_S(id, i) = i < m.nd ? 1.0 : 0.0;
+            NV_Ith_S(id, i) = IsAlgebraicUnknown(m, i) ? 0.0 : 1.0;
         }
         mem = IDACreate(context);
         if (mem == nullptr || IDAInit(mem, Residual, t0, yy, yp) != IDA_SUCCESS) return false;
@@ -118,6 +122,30 @@ IdaResult IdaSolve(const DaeModel& m, double t0, const std::vector<double>& y0, 
     return r;
 }
 
+IdaRoots IdaFindRoots(const DaeModel& m, double t0, const std::vector<double>& y0, const std::vector<double>& yp0,
+                      double tend, double rtol, const std::vector<double>& atol, int nrt,
+                      void (*roots)(double t, const double* y, const double* yp, double* r)) {
+    IdaRoots found;
+    Session s;
+    if (!s.Open(m, t0, y0, yp0, rtol, atol)) {
+        found.reason = "IDA could not be set up";
+        return found;
+    }
+    found.available = true;
+    s.problem.roots = roots;
+    IDARootInit(s.mem, nrt, Root);
+    double t = t0;
+    std::vector<int> directions(nrt);
+    for (;;) {
+        found.flag = IDASolve(s.mem, tend, &t, s.yy, s.yp, IDA_NORMAL);
+        if (found.flag != IDA_ROOT_RETURN) break;
+        IDAGetRootInfo(s.mem, directions.data());
+        found.times.push_back(t);
+        found.directions.push_back(directions);
+    }
+    return found;
+}
+
 IdaResult IdaConsistentStart(const DaeModel& m, double t0, std::vector<double>& y, std::vector<double>& yp,
                              double tout1, double rtol, const std::vector<double>& atol) {
     IdaResult r;
@@ -155,6 +183,13 @@ IdaResult IdaSolve(const DaeModel&, double, const std::vector<double>&, const st
 IdaResult IdaConsistentStart(const DaeModel&, double, std::vector<double>&, std::vector<double>&, double, double,
                              const std::vector<double>&) {
     return Missing();
+}
+
+IdaRoots IdaFindRoots(const DaeModel&, double, const std::vector<double>&, const std::vector<double>&, double, double,
+                      const std::vector<double>&, int, void (*)(double, const double*, const double*, double*)) {
+    IdaRoots found;
+    found.reason = Missing().reason;
+    return found;
 }
 
 #endif
