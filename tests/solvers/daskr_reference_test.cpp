@@ -250,15 +250,6 @@ void AdapterSolve(int* neq, double* t, double* y, double* yprime, double* savr, 
     ILUSolve(neq, t, y, yprime, savr, wk, cj, wght, wp, iwp, b, eplin, ier, rpar, ipar);
 }
 
-// The preconditioner settings of the 2-D heat DAE: bandwidth m, ILUT with reordering and
-// both scalings.
-void HeatPreconditioner(int m, std::vector<int>& ipar, std::vector<double>& rpar) {
-    const int settings[11] = {m, m, 5, 5, 1, 5, 1, 1, 2, 0, 1};
-    std::copy(settings, settings + 11, ipar.begin());
-    rpar[0] = 0.001;
-    rpar[1] = 0.01;
-}
-
 TEST_F(DaskrReference, KrylovHeat2DAgreesWithThePublishedCodeAndTheDirectMethod) {
     SKIP_WITHOUT_OCTAVE();
     const int grid = 20;
@@ -268,21 +259,14 @@ TEST_F(DaskrReference, KrylovHeat2DAgreesWithThePublishedCodeAndTheDirectMethod)
     Make(m, true);
     g_adapterSystem = s;
     OurDaskr ours(s, n, 1e-5, 1e-5);
-    HeatPreconditioner(grid, ours.ipar, ours.rpar);
-    int lwp = 0, liwp = 0, ierr = 0, lwpMin = 0, liwpMin = 0;
-    ILUCheckSetup(&ours.n, &lwp, &liwp, ours.rpar.data(), ours.ipar.data(), &ierr, &lwpMin, &liwpMin);
-    ASSERT_EQ(ierr, 30);
-    lwp = lwpMin;
-    ILUCheckSetup(&ours.n, &lwp, &liwp, ours.rpar.data(), ours.ipar.data(), &ierr, &lwpMin, &liwpMin);
-    ASSERT_EQ(ierr, 31);
-    ours.info[11] = 1;
+    UseIncompleteLu(ours, grid);
     ours.info[14] = 1;
-    ours.iwork[26] = lwpMin;
-    ours.iwork[27] = liwpMin;
+    const int lwpMin = ours.iwork[26], liwpMin = ours.iwork[27];
     ours.Size();
     ours.Start(m, 0.0);
     ReferenceDaspk ref(m, 0.0, 1e-5, 1e-5, 20L * n + lwpMin, liwpMin);
-    HeatPreconditioner(grid, ref.ipar, ref.rpar);
+    ref.ipar = ours.ipar;
+    ref.rpar = ours.rpar;
     ref.info[11] = 1;
     ref.info[14] = 1;
     ref.iwork[26] = lwpMin;

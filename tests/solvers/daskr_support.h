@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "solvers/daskr.h"
+#include "solvers/ilu_preconditioner.h"
 #include "support/daspk_reference.h"
 #include "support/dae_models.h"
 
@@ -29,7 +30,7 @@ inline void DaskrLengths(int n, const std::vector<int>& info, const std::vector<
         } else {
             const long ml = iwork[0], mu = iwork[1];
             r += (2 * ml + mu + 1) * n;
-            if (Info(5) == 0) r += 2 * (n / (ml + mu + 1)) + 2;
+            if (Info(5) == 0) r += 2 * (n / std::max(ml + mu + 1, 1L)) + 2;
         }
         i += n;
     } else {
@@ -109,6 +110,23 @@ struct OurDaskr {
     int nli() const { return iwork[19]; }
     int nps() const { return iwork[20]; }
 };
+
+// The Krylov method with the incomplete LU: bandwidth band for the column groups, ILUT
+// keeping lfil entries a row with drop tolerance droptol, reordering and both scalings;
+// the preconditioner's work lengths the least its check accepts.
+inline void UseIncompleteLu(OurDaskr& d, int band, int lfil = 5, double droptol = 0.001) {
+    const int settings[11] = {band, band, 5, 5, 1, lfil, 1, 1, 2, 0, 1};
+    std::copy(settings, settings + 11, d.ipar.begin());
+    d.rpar[0] = droptol;
+    d.rpar[1] = 0.01;
+    int lwp = 0, liwp = 0, ierr = 0, lwpMin = 0, liwpMin = 0;
+    ILUCheckSetup(&d.n, &lwp, &liwp, d.rpar.data(), d.ipar.data(), &ierr, &lwpMin, &liwpMin);
+    lwp = lwpMin;
+    ILUCheckSetup(&d.n, &lwp, &liwp, d.rpar.data(), d.ipar.data(), &ierr, &lwpMin, &liwpMin);
+    d.info[11] = 1;
+    d.iwork[26] = lwpMin;
+    d.iwork[27] = liwpMin;
+}
 
 // Octave's DASPK on the same model; generous work arrays.
 struct ReferenceDaspk {

@@ -400,7 +400,8 @@ void SwitchResidual(GlobalSystem* system, double t, double* y, double* yp, doubl
     }
     const double rate = g_fastRate ? 2.0 : 1.0;
     r[0] = (g_branch == 0 ? rate : -rate) - yp[0];
-    if (g_switchN == 2) r[1] = ((y[1] - 2.0 * y[0]) + yp[1]) - yp[1];
+    if (g_switchN >= 2) r[1] = ((y[1] - 2.0 * y[0]) + yp[1]) - yp[1];
+    if (g_switchN >= 3) r[2] = ((y[2] + y[0]) + yp[2]) - yp[2];
 }
 
 void SwitchUnknownResidual(GlobalSystem* system, double t, double* y, double* yp, double* r, int) {

@@ -73,7 +73,7 @@ long DaeUnknownResidualCalls();
 // falling one, switching at x = 0.7 (to falling) and x = 0.3 (to rising); the branch
 // changes only at accepted points (flag 0), a check (flag 2) reports the would-be switch.
 // rate is 1 until the time event at 1.2345, then 2 (announced with SetTimeDiscon). With
-// n = 2 a second, algebraic unknown z = 2x follows.
+// n = 2 a second, algebraic unknown z = 2x follows, with n = 3 also w = -x.
 enum DaeSwitchKind : int {
     kSwitchHard = 0,       // the switch is reported as a discontinuity (3)
     kSwitchSoft = 1,       // as a soft discontinuity (4)
