@@ -122,13 +122,26 @@ void RunRootFunction(int*, double*, double*, double*, int*, double*, double*, in
 // One DASKR call to the next output time. The settings select the dense direct method with
 // finite-difference columns, which reads no Jacobian routine; the preconditioner's solve is
 // the incomplete LU's.
+//
+// DASKR refuses an output time beyond TSTOP, where DASSL stops at TSTOP and returns 2: an
+// advance ending between two output times, or short of the next one by a rounding, would
+// fail. Such a call asks DASKR for TSTOP itself, and arriving there is the advance's end (2),
+// not an output time. Conversely DASKR reports an output time equal to TSTOP as TSTOP
+// reached (2), which DASSL reports as the output time (3) the driver writes.
 void IterativeAdvance(GlobalSystem* system, int n, double* t, double* y, double* yp, double* nextOutput, int* info,
                       double* rtol, double* atol, int* idid, double* rwork, int* lrw, int* iwork, int* liw,
                       double* rpar, int* ipar, DaskrRootFunction rt, int* jroot, double* minStep, double* maxStep,
                       int64_t* bdfSteps, double* tBefore, double* yBefore, double* ypBefore) {
     int nrt = 0;
-    ddaskr(system, &n, t, y, yp, nextOutput, info, rtol, atol, idid, rwork, lrw, iwork, liw, rpar, ipar, nullptr,
-           ILUSolve, rt, &nrt, jroot, minStep, maxStep, bdfSteps, tBefore, yBefore, ypBefore);
+    const bool toStop = info[3] == 1 && *nextOutput > rwork[0];
+    double tout = toStop ? rwork[0] : *nextOutput;
+    ddaskr(system, &n, t, y, yp, &tout, info, rtol, atol, idid, rwork, lrw, iwork, liw, rpar, ipar, nullptr, ILUSolve,
+           rt, &nrt, jroot, minStep, maxStep, bdfSteps, tBefore, yBefore, ypBefore);
+    if (toStop && *idid == 3)
+        *idid = 2;
+    else if (*idid == 2 && *t == *nextOutput)
+        *idid = 3;  // an output time at TSTOP is an output time, as DASSL returns it
+
 }
 
 void WarnUnsuccessful(const char* what) {

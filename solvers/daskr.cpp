@@ -784,7 +784,13 @@ bool StepReturns(Call& c) {
         return true;
     }
     if (NearTstop()) {
-        ReturnAt(c, g.tstop, 2);
+        // A step that lands on TSTOP beyond an earlier TOUT returns TOUT first: a return at
+        // TSTOP would lose that output for good (TOUT is then behind T). The next call
+        // returns TSTOP.
+        if ((g.tn - tout) * g.h >= 0.0 && (g.tstop - tout) * g.h > 0.0)
+            ReturnAt(c, tout, 3);
+        else
+            ReturnAt(c, g.tstop, 2);
         return true;
     }
     if ((g.tn - tout) * g.h >= 0.0) {

@@ -579,6 +579,26 @@ TEST_F(Daskr, IntermediateOutputStopsExactlyAtTstop) {
     EXPECT_NEAR(d.y[0], 0.5, 1e-12);
 }
 
+// A step landing on TSTOP past an earlier TOUT returns TOUT first (the output would be lost
+// otherwise, TOUT being behind T after a return at TSTOP); the next call reaches TSTOP
+// without stepping.
+TEST_F(Daskr, AStepOntoTstopReturnsThePassedToutFirst) {
+    MakeSwitch(1, kSwitchHard);
+    OurDaskr d(s, 1, 1e-6, 1e-6);
+    FixedSteps(d);
+    d.info[3] = 1;
+    d.rwork[0] = 0.5;
+    ASSERT_EQ(d.Call(0.48), 3);  // steps 0.15 .. 0.45, then one cut to 0.5
+    EXPECT_EQ(d.t, 0.48);
+    EXPECT_EQ(d.rwork[3], 0.5);
+    EXPECT_NEAR(d.y[0], 0.48, 1e-12);
+    const int nst = d.nst();
+    ASSERT_EQ(d.Call(0.5), 3);
+    EXPECT_EQ(d.t, 0.5);
+    EXPECT_EQ(d.nst(), nst);
+    EXPECT_NEAR(d.y[0], 0.5, 1e-12);
+}
+
 // ---- Krylov -----------------------------------------------------------------------------
 
 // A poor preconditioner (the diagonal of a stale Jacobian) with one Krylov vector: warnings
