@@ -42,7 +42,9 @@ void ScanSignChanges(int nrt, const double* r0, const double* r) {
     }
 }
 
-void Copy(int n, const double* from, double* to) { std::copy(from, from + n, to); }
+void Copy(int n, const double* from, double* to) {
+    if (n > 0) std::copy(from, from + n, to);
+}
 
 }  // namespace
 

@@ -4,7 +4,9 @@
 #include <ida/ida.h>
 #include <nvector/nvector_serial.h>
 #include <sundials/sundials_context.h>
+#include <sunlinsol/sunlinsol_band.h>
 #include <sunlinsol/sunlinsol_dense.h>
+#include <sunmatrix/sunmatrix_band.h>
 #include <sunmatrix/sunmatrix_dense.h>
 
 namespace {
@@ -48,8 +50,9 @@ struct Session {
         if (yy != nullptr) N_VDestroy(yy);
         if (context != nullptr) SUNContext_Free(&context);
     }
+    // A band matrix of half-bandwidths ml and mu when ml is not negative, else dense.
     bool Open(const DaeModel& m, double t0, const std::vector<double>& y0, const std::vector<double>& yp0,
-              double rtol, const std::vector<double>& atol) {
+              double rtol, const std::vector<double>& atol, int ml = -1, int mu = -1) {
         problem.model = m;
         problem.root = nullptr;
         if (SUNContext_Create(nullptr, &context) != 0) return false;
@@ -69,8 +72,13 @@ struct Session {
         IDASetUserData(mem, &problem);
         IDASetId(mem, id);
         IDASetMaxNumSteps(mem, 1000000);
-        A = SUNDenseMatrix(m.n, m.n, context);
-        LS = SUNLinSol_Dense(yy, A, context);
+        if (ml >= 0) {
+            A = SUNBandMatrix(m.n, mu, ml, context);
+            LS = SUNLinSol_Band(yy, A, context);
+        } else {
+            A = SUNDenseMatrix(m.n, m.n, context);
+            LS = SUNLinSol_Dense(yy, A, context);
+        }
         return IDASetLinearSolver(mem, LS, A) == IDA_SUCCESS;
     }
 };
@@ -95,9 +103,15 @@ std::vector<double> Values(N_Vector v, int n) {
 IdaResult IdaSolve(const DaeModel& m, double t0, const std::vector<double>& y0, const std::vector<double>& yp0,
                    const std::vector<double>& touts, double rtol, const std::vector<double>& atol,
                    double (*root)(double t, const double* y)) {
+    return IdaSolveBanded(m, t0, y0, yp0, touts, rtol, atol, -1, -1, root);
+}
+
+IdaResult IdaSolveBanded(const DaeModel& m, double t0, const std::vector<double>& y0, const std::vector<double>& yp0,
+                         const std::vector<double>& touts, double rtol, const std::vector<double>& atol, int ml,
+                         int mu, double (*root)(double t, const double* y)) {
     IdaResult r;
     Session s;
-    if (!s.Open(m, t0, y0, yp0, rtol, atol)) {
+    if (!s.Open(m, t0, y0, yp0, rtol, atol, ml, mu)) {
         r.reason = "IDA could not be set up";
         return r;
     }
@@ -182,6 +196,12 @@ IdaResult IdaSolve(const DaeModel&, double, const std::vector<double>&, const st
 
 IdaResult IdaConsistentStart(const DaeModel&, double, std::vector<double>&, std::vector<double>&, double, double,
                              const std::vector<double>&) {
+    return Missing();
+}
+
+IdaResult IdaSolveBanded(const DaeModel&, double, const std::vector<double>&, const std::vector<double>&,
+                         const std::vector<double>&, double, const std::vector<double>&, int, int,
+                         double (*)(double, const double*)) {
     return Missing();
 }
 

@@ -25,6 +25,11 @@ IdaResult IdaSolve(const DaeModel& m, double t0, const std::vector<double>& y0, 
                    const std::vector<double>& touts, double rtol, const std::vector<double>& atol,
                    double (*root)(double t, const double* y) = nullptr);
 
+// The same with a band matrix of lower and upper half-bandwidths ml and mu (ml < 0: dense).
+IdaResult IdaSolveBanded(const DaeModel& m, double t0, const std::vector<double>& y0, const std::vector<double>& yp0,
+                         const std::vector<double>& touts, double rtol, const std::vector<double>& atol, int ml,
+                         int mu, double (*root)(double t, const double* y) = nullptr);
+
 struct IdaRoots {
     bool available = false;
     std::string reason;
