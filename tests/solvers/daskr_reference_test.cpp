@@ -100,8 +100,9 @@ TEST_F(DaskrReference, HeatDirectFollowsThePublishedCodeStepForStep) {
 }
 
 // Robertson's reaction in the integrator's own setting: solutions within ten times the
-// tolerances of DASPK's and of a tight IDA solution (the two deviations cost about a tenth
-// more steps here); and with the test setting, DASPK's counters exactly.
+// tolerances of DASPK's and of a tight IDA solution, steps within 15 % of DASPK's (the
+// unscaled weight floor of the increment costs about a tenth more steps here, the Newton
+// test about none); and with the test setting, DASPK's counters exactly.
 TEST_F(DaskrReference, RobertsonAgreesWithThePublishedCodeAndIda) {
     SKIP_WITHOUT_OCTAVE();
     const DaeModel m = RobertsonModel();
@@ -129,7 +130,10 @@ TEST_F(DaskrReference, RobertsonAgreesWithThePublishedCodeAndIda) {
             ExpectWithin(ours.y, exact.y[k], rtol, atol, "against IDA");
         }
         PrintCounters(stepForStep ? "Robertson, step for step" : "Robertson", ours, ref);
-        if (stepForStep) ExpectDirectCountersEqual("Robertson", ours, ref);
+        if (stepForStep)
+            ExpectDirectCountersEqual("Robertson", ours, ref);
+        else
+            EXPECT_LE(std::abs(ours.nst() - ref.nst()), 0.15 * ref.nst());
         TearDown();
     }
 }
