@@ -223,6 +223,29 @@ TEST_F(DaeDrivers, TheIterativeSelectionLocatesSwitchesWithDaskr) {
     EXPECT_NEAR(switches[0], ida.rootTime, 1e-9);
 }
 
+// A whole run with the iterative selection: DASKR to every output time, restarted at each
+// switch, ending at the end time.
+TEST_F(DaeDrivers, AWholeRunWithTheIterativeSelectionEndsAtItsEndTime) {
+    Make(3, kSwitchHard, 1.05);
+    flags[2] = 1;
+    SetIterativeSolver(1);
+    std::vector<int> iwork(3 + 40, 0);
+    Reals rtol(3, 1e-6), atol(3, 1e-6);
+    CaptureOutput();
+    ASSERT_EQ(DIntegrateRun(s, 1, 0.0, 1.05, 0.0, y.data(), yp.data(), 0.25, 3, iwork.data(), MachineEpsilon(),
+                            rtol.data(), atol.data(), 0, 24, 40 + 9 * 3 + 9, 0, 0, 2, 0, flags.data()),
+              1);
+    EXPECT_EQ(Captured().err, "");
+    EXPECT_EQ(UseIterativeSolver(), 1);
+    ASSERT_EQ(g_rows.size(), 13u);
+    EXPECT_EQ(g_rows[1].t, 0.0);
+    EXPECT_EQ(g_rows.back().t, 1.05);
+    ExpectExactRows(kSwitchHard, 1e-9);
+    EXPECT_NEAR(y[1], 2.0 * y[0], 1e-12);
+    EXPECT_NEAR(y[2], -y[0], 1e-12);
+    EXPECT_EQ(iwork[3], 0);  // the caller's direct work was not used
+}
+
 // The heat DAE through the stabilizing run and advances with the iterative selection: at
 // every advance's end within ten times the tolerance of IDA's accurate solution.
 TEST_F(DaeDrivers, TheIterativeSelectionFollowsIdaOnTheHeatDae) {
