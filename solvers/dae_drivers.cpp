@@ -19,7 +19,9 @@
 #include "solvers/linear_analysis_settings.h"
 #include "solvers/linear_model.h"
 #include "solvers/dae_arrays.h"
+#include "solvers/daskr.h"
 #include "solvers/dassl.h"
+#include "solvers/ilu_preconditioner.h"
 #include "solvers/implicit_linearization.h"
 #include "solvers/sparse_matrix.h"
 
@@ -112,10 +114,34 @@ bool IterativeWork(double*& rwork, int& rworkSize, int*& iwork, int& iworkSize, 
     return true;
 }
 
-// The Krylov integrator is not part of this build: an advance that selects it fails.
-void KrylovAdvance(int* idid) {
-    VexFprintf(stderr, "\nThe Krylov DAE integrator is not available: select the direct solver.\n");
-    *idid = -33;
+// Root functions handed to DASKR with no roots to find (its count is 0): one for the
+// advances, one for the whole run.
+void StepRootFunction(int*, double*, double*, double*, int*, double*, double*, int*) {}
+void RunRootFunction(int*, double*, double*, double*, int*, double*, double*, int*) {}
+
+// One DASKR call to the next output time. The settings select the dense direct method with
+// finite-difference columns, which reads no Jacobian routine; the preconditioner's solve is
+// the incomplete LU's.
+//
+// DASKR refuses an output time beyond TSTOP, where DASSL stops at TSTOP and returns 2: an
+// advance ending between two output times, or short of the next one by a rounding, would
+// fail. Such a call asks DASKR for TSTOP itself, and arriving there is the advance's end (2),
+// not an output time. Conversely DASKR reports an output time equal to TSTOP as TSTOP
+// reached (2), which DASSL reports as the output time (3) the driver writes.
+void IterativeAdvance(GlobalSystem* system, int n, double* t, double* y, double* yp, double* nextOutput, int* info,
+                      double* rtol, double* atol, int* idid, double* rwork, int* lrw, int* iwork, int* liw,
+                      double* rpar, int* ipar, DaskrRootFunction rt, int* jroot, double* minStep, double* maxStep,
+                      int64_t* bdfSteps, double* tBefore, double* yBefore, double* ypBefore) {
+    int nrt = 0;
+    const bool toStop = info[3] == 1 && *nextOutput > rwork[0];
+    double tout = toStop ? rwork[0] : *nextOutput;
+    ddaskr(system, &n, t, y, yp, &tout, info, rtol, atol, idid, rwork, lrw, iwork, liw, rpar, ipar, nullptr, ILUSolve,
+           rt, &nrt, jroot, minStep, maxStep, bdfSteps, tBefore, yBefore, ypBefore);
+    if (toStop && *idid == 3)
+        *idid = 2;
+    else if (*idid == 2 && *t == *nextOutput)
+        *idid = 3;  // an output time at TSTOP is an output time, as DASSL returns it
+
 }
 
 void WarnUnsuccessful(const char* what) {
@@ -257,7 +283,9 @@ int DIntegrateStep(GlobalSystem* system, int nd, double t, double tout, double i
         w->info[3] = 1;
         w->rwork[0] = tout;
         if (UseIterativeSolver())
-            KrylovAdvance(&idid);
+            IterativeAdvance(system, n, &t, y, yp, &w->nextOutput, w->info, w->rtol, w->atol, &idid, w->rwork, &w->lrw,
+                             w->iwork, &w->liw, w->rpar, w->ipar, StepRootFunction, w->jroot, w->minStep, w->maxStep,
+                             w->bdfSteps, &tBefore, w->yBefore, w->ypBefore);
         else
             ddassl(system, w->jac, &n, &t, y, yp, &w->nextOutput, w->info, w->rtol, w->atol, &idid, w->rwork, &w->lrw,
                    w->iwork, &w->liw, w->minStep, w->maxStep, w->bdfSteps, algebraicFlags, &tBefore, w->yBefore,
@@ -404,7 +432,9 @@ int DIntegrateRun(GlobalSystem* system, int nd, double t, double tend, double, d
     double tBefore = t;
     while (isdynrun() && tend > t) {
         if (UseIterativeSolver())
-            KrylovAdvance(&idid);
+            IterativeAdvance(system, n, &t, y, yp, &nextOutput, info, rtol, atol, &idid, g.rwork, &lrw, iwork, &liw,
+                             g.rpar, g.ipar, RunRootFunction, g.jroot, minStep, maxStep, bdf, &tBefore, g.yBefore,
+                             g.ypBefore);
         else
             ddassl(system, g.jac, &n, &t, y, yp, &nextOutput, info, rtol, atol, &idid, g.rwork, &lrw, iwork, &liw,
                    minStep, maxStep, bdf, algebraicFlags, &tBefore, g.yBefore, g.ypBefore);

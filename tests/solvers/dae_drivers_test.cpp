@@ -194,6 +194,104 @@ TEST_F(DaeDrivers, SmallProblemsSwitchToTheDirectSolverOnce) {
     EXPECT_NEAR(y[1], 2.0 * y[0], 1e-12);
 }
 
+// The iterative selection runs DASKR: the switching model with its two algebraic unknowns
+// gives the same exact rows and switch times as the direct solver, and the run keeps the
+// selection and DASKR's work lengths.
+TEST_F(DaeDrivers, TheIterativeSelectionLocatesSwitchesWithDaskr) {
+    Make(3, kSwitchHard);
+    flags[2] = 1;
+    SetIterativeSolver(1);
+    CaptureOutput();
+    ASSERT_EQ(Stabilize(3), 1);
+    EXPECT_EQ(UseIterativeSolver(), 1);
+    EXPECT_EQ(GetDIntegrateWork(s)->liw, 40 + 2 * 3);
+    g_rows.erase(g_rows.begin());
+    for (double t = 0.0; t < 3.0 - 1e-9; t += 0.5) ASSERT_EQ(Step(3, t, t + 0.5), 1) << t;
+    EXPECT_EQ(Captured().err, "");
+    ASSERT_EQ(g_rows.size(), 31u);
+    for (std::size_t k = 0; k < g_rows.size(); ++k) EXPECT_NEAR(g_rows[k].t, 0.1 * k, 1e-12);
+    ExpectExactRows(kSwitchHard, 1e-9);
+    EXPECT_NEAR(y[1], 2.0 * y[0], 1e-12);
+    EXPECT_NEAR(y[2], -y[0], 1e-12);
+    const Reals& switches = SwitchTimes();
+    ASSERT_GE(switches.size(), 6u);
+    for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(switches[k], 0.7 + 0.4 * k, 1e-12) << k;
+    IdaResult ida = IdaSolve({"ramp", 1, 1, RampF, RampFor, RampStart, RampRows}, 0.0, {0.0}, {1.0}, {1.0}, 1e-10,
+                             {1e-12}, Crossing);
+    if (!ida.available) GTEST_SKIP() << ida.reason;
+    ASSERT_TRUE(ida.rootFound);
+    EXPECT_NEAR(switches[0], ida.rootTime, 1e-9);
+}
+
+// A whole run with the iterative selection: DASKR to every output time, restarted at each
+// switch, ending at the end time.
+TEST_F(DaeDrivers, AWholeRunWithTheIterativeSelectionEndsAtItsEndTime) {
+    Make(3, kSwitchHard, 1.05);
+    flags[2] = 1;
+    SetIterativeSolver(1);
+    std::vector<int> iwork(3 + 40, 0);
+    Reals rtol(3, 1e-6), atol(3, 1e-6);
+    CaptureOutput();
+    ASSERT_EQ(DIntegrateRun(s, 1, 0.0, 1.05, 0.0, y.data(), yp.data(), 0.25, 3, iwork.data(), MachineEpsilon(),
+                            rtol.data(), atol.data(), 0, 24, 40 + 9 * 3 + 9, 0, 0, 2, 0, flags.data()),
+              1);
+    EXPECT_EQ(Captured().err, "");
+    EXPECT_EQ(UseIterativeSolver(), 1);
+    ASSERT_EQ(g_rows.size(), 13u);
+    EXPECT_EQ(g_rows[1].t, 0.0);
+    EXPECT_EQ(g_rows.back().t, 1.05);
+    ExpectExactRows(kSwitchHard, 1e-9);
+    EXPECT_NEAR(y[1], 2.0 * y[0], 1e-12);
+    EXPECT_NEAR(y[2], -y[0], 1e-12);
+    EXPECT_EQ(iwork[3], 0);  // the caller's direct work was not used
+}
+
+// The heat DAE through the stabilizing run and advances with the iterative selection: at
+// every advance's end within ten times the tolerance of IDA's accurate solution.
+TEST_F(DaeDrivers, TheIterativeSelectionFollowsIdaOnTheHeatDae) {
+    const int n = 20;
+    const DaeModel m = HeatModel(n);
+    MakeCurrent(m.nd, 1, n, 0);
+    SetRunType(kRunDynamic);
+    s->firstCall = 0;
+    s->runOptions->finalTime = 0.4;
+    s->runOptions->printInterval = 0.1;
+    s->runOptions->tolerance = 1e-6;
+    InitCommunicationInterval(s);
+    InstallDaeModel(s, m);
+    SetIterativeSolver(1);
+    Reals y(n), yp(n);
+    m.start(0.0, y.data(), yp.data());
+    const Reals y0 = y, yp0 = yp;
+    std::vector<int> marks(n, 0);
+    marks[n - 2] = marks[n - 1] = 1;
+    CaptureOutput();
+    ASSERT_EQ(StabilizingRun(s, m.nd, 0.0, 0.4, 0.0, y.data(), yp.data(), 0.05, n, nullptr, 0.0, nullptr, 0, n + 21,
+                             40 + 9 * n + n * n, 0, 0, 0, 0, marks.data()),
+              1);
+    EXPECT_EQ(UseIterativeSolver(), 1);
+    std::vector<Reals> ours;
+    const Reals touts = {0.1, 0.2, 0.3, 0.4};
+    double t = 0.0;
+    for (double tout : touts) {
+        int stop = 0;
+        ASSERT_EQ(DIntegrateStep(s, m.nd, t, tout, 0.1, y.data(), yp.data(), 0.05, n, nullptr, 0.0, nullptr, 0, 0, 0,
+                                 0, 0, 2, 0, t == 0.0 ? 1 : 0, marks.data(), &stop),
+                  1)
+            << tout;
+        ours.push_back(y);
+        t = tout;
+    }
+    EXPECT_EQ(Captured().err, "");
+    const IdaResult ida = IdaSolve(m, 0.0, y0, yp0, touts, 1e-10, Reals(n, 1e-12));
+    if (!ida.available) GTEST_SKIP() << ida.reason;
+    ASSERT_EQ(ida.y.size(), touts.size());
+    for (std::size_t k = 0; k < touts.size(); ++k)
+        for (int i = 0; i < n; ++i)
+            EXPECT_NEAR(ours[k][i], ida.y[k][i], 10.0 * (1e-6 * std::abs(ida.y[k][i]) + 1e-6))
+                << "t = " << touts[k] << ", unknown " << i;
+}
+
 bool g_broken = false;
 void Breakable(GlobalSystem*, double, double* y, double* yp, double* r, int*) {
     r[0] = g_broken ? std::nan("") + y[0] : 1.0 - yp[0];

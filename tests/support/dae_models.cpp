@@ -232,6 +232,112 @@ void RankStart(double, double* y, double* yp) {
 
 std::vector<int> RankRows(int) { return {0, 1, 2}; }
 
+// ---- 2-D heat conduction ---------------------------------------------------------------
+
+int g_heat2dM = 20;
+
+bool Heat2DBoundary(int k) {
+    const int m = g_heat2dM;
+    const int i = k % m, j = k / m;
+    return i == 0 || j == 0 || i == m - 1 || j == m - 1;
+}
+
+void Heat2DRow(const double* y, const double* yp, double* f, int k, bool residual) {
+    const int m = g_heat2dM;
+    if (Heat2DBoundary(k)) {
+        f[k] = residual ? -y[k] : -y[k] + yp[k];
+        return;
+    }
+    const double dx = 1.0 / (m - 1);
+    const double c = 1.0 / (dx * dx);
+    const double part = (y[k - 1] + y[k + 1] + y[k - m] + y[k + m] - 4.0 * y[k]) * c;
+    f[k] = residual ? part - yp[k] : part;
+}
+
+void Heat2DF(double, const double* y, const double* yp, double* r) {
+    const int n = g_heat2dM * g_heat2dM;
+    for (int k = 0; k < n; ++k) Heat2DRow(y, yp, r, k, true);
+}
+
+std::vector<int> Heat2DRows(int j) {
+    const int m = g_heat2dM, n = m * m;
+    std::vector<int> rows;
+    // Its own row and the interior rows whose stencil reaches it.
+    for (int k : {j - m, j - 1, j, j + 1, j + m})
+        if (k >= 0 && k < n && (k == j || !Heat2DBoundary(k))) rows.push_back(k);
+    return rows;
+}
+
+void Heat2DFFor(double, const double* y, const double* yp, double* f, int j) {
+    for (int row : Heat2DRows(j)) Heat2DRow(y, yp, f, row, false);
+}
+
+void Heat2DStart(double, double* y, double* yp) {
+    const int m = g_heat2dM, n = m * m;
+    const double dx = 1.0 / (m - 1);
+    for (int k = 0; k < n; ++k) {
+        const double x = (k % m) * dx, z = (k / m) * dx;
+        y[k] = Heat2DBoundary(k) ? 0.0 : 16.0 * x * (1.0 - x) * z * (1.0 - z);
+    }
+    std::vector<double> f(n);
+    for (int k = 0; k < n; ++k) yp[k] = 0.0;
+    for (int k = 0; k < n; ++k) Heat2DRow(y, yp, f.data(), k, false);
+    for (int k = 0; k < n; ++k) yp[k] = Heat2DBoundary(k) ? 0.0 : f[k];
+}
+
+int Heat2DAlgebraic(int k) { return Heat2DBoundary(k) ? 1 : 0; }
+
+// ---- oscillator with its energy -------------------------------------------------------
+
+void OscillatorF(double, const double* y, const double* yp, double* r) {
+    r[0] = y[1] - yp[0];
+    r[1] = -y[0] - yp[1];
+    r[2] = y[2] - 0.5 * (y[0] * y[0] + y[1] * y[1]);
+}
+
+void OscillatorFFor(double, const double* y, const double* yp, double* f, int) {
+    f[0] = y[1];
+    f[1] = -y[0];
+    f[2] = (y[2] - 0.5 * (y[0] * y[0] + y[1] * y[1])) + yp[2];
+}
+
+void OscillatorStart(double, double* y, double* yp) {
+    y[0] = 1.0;
+    y[1] = 0.0;
+    y[2] = 0.5;
+    yp[0] = 0.0;
+    yp[1] = -1.0;
+    yp[2] = 0.0;
+}
+
+std::vector<int> OscillatorRowsOf(int) { return {0, 1, 2}; }
+
+// ---- decay ----------------------------------------------------------------------------
+
+void DecayF(double, const double* y, const double* yp, double* r) {
+    r[0] = -10.0 * y[0] - yp[0];
+    r[1] = 10.0 * y[0] - 0.01 * y[1] - yp[1];
+    r[2] = y[2] - y[0] - y[1];
+}
+
+void DecayFFor(double t, const double* y, const double* yp, double* f, int) {
+    DecayF(t, y, yp, f);
+    f[0] += yp[0];
+    f[1] += yp[1];
+    f[2] += yp[2];
+}
+
+void DecayStart(double, double* y, double* yp) {
+    y[0] = 1.0;
+    y[1] = 0.0;
+    y[2] = 1.0;
+    yp[0] = -10.0;
+    yp[1] = 10.0;
+    yp[2] = 0.0;
+}
+
+std::vector<int> DecayRows(int) { return {0, 1, 2}; }
+
 // ---- residual slots -------------------------------------------------------------------
 
 void SlotResidual(GlobalSystem*, double t, double* y, double* yp, double* r, int*) {
@@ -294,7 +400,8 @@ void SwitchResidual(GlobalSystem* system, double t, double* y, double* yp, doubl
     }
     const double rate = g_fastRate ? 2.0 : 1.0;
     r[0] = (g_branch == 0 ? rate : -rate) - yp[0];
-    if (g_switchN == 2) r[1] = ((y[1] - 2.0 * y[0]) + yp[1]) - yp[1];
+    if (g_switchN >= 2) r[1] = ((y[1] - 2.0 * y[0]) + yp[1]) - yp[1];
+    if (g_switchN >= 3) r[2] = ((y[2] + y[0]) + yp[2]) - yp[2];
 }
 
 void SwitchUnknownResidual(GlobalSystem* system, double t, double* y, double* yp, double* r, int) {
@@ -328,6 +435,26 @@ DaeModel ThermalChainModel(int n) {
 }
 
 DaeModel HiresModel() { return {"HIRES", 8, 8, HiresF, HiresFFor, HiresStart, HiresRows}; }
+
+DaeModel Heat2DModel(int m) {
+    g_heat2dM = m;
+    DaeModel model{"2-D heat", m * m, (m - 2) * (m - 2), Heat2DF, Heat2DFFor, Heat2DStart, Heat2DRows};
+    model.isAlgebraic = Heat2DAlgebraic;
+    return model;
+}
+
+DaeModel OscillatorModel() {
+    return {"oscillator", 3, 2, OscillatorF, OscillatorFFor, OscillatorStart, OscillatorRowsOf};
+}
+
+void OscillatorRoots(double, const double* y, const double*, double* r) {
+    r[0] = y[0];
+    r[1] = y[1] + y[2];
+}
+
+DaeModel DecayModel() { return {"decay", 3, 2, DecayF, DecayFFor, DecayStart, DecayRows}; }
+
+int IsAlgebraicUnknown(const DaeModel& m, int i) { return m.isAlgebraic != nullptr ? m.isAlgebraic(i) : (i >= m.nd ? 1 : 0); }
 
 DaeModel RankDeficientModel() { return {"rank deficient", 3, 2, RankF, RankFFor, RankStart, RankRows}; }
 

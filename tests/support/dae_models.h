@@ -23,7 +23,12 @@ struct DaeModel {
     void (*start)(double t0, double* y, double* yp);
     // Rows of f that depend on unknown j, for tests of the per-unknown form.
     std::vector<int> (*rowsOf)(int j);
+    // Where the differential unknowns are not the first nd: 1 for an algebraic unknown.
+    int (*isAlgebraic)(int unknown) = nullptr;
 };
+
+// 1 when unknown i of the model is algebraic.
+int IsAlgebraicUnknown(const DaeModel& m, int i);
 
 // Robertson's reaction with y3 algebraic (y1 + y2 + y3 = 1).
 DaeModel RobertsonModel();
@@ -41,6 +46,21 @@ DaeModel HiresModel();
 // consistent start without its algebraic mark has it, the problem is rank deficient.
 DaeModel RankDeficientModel();
 
+// u_t = u_xx + u_yy on the unit square over an m x m grid in grid order (unknown i + m j
+// at (i, j)), u = 0 on the boundary as algebraic rows, u = 16 x (1 - x) y (1 - y) at the
+// start: n = m^2, lower and upper bandwidth m.
+DaeModel Heat2DModel(int m);
+// x' = v, v' = -x and the algebraic energy 0 = E - (x^2 + v^2)/2 from x = 1, v = 0:
+// x = cos t, v = -sin t, E = 1/2.
+DaeModel OscillatorModel();
+// Its two root functions, x and v + E, and their zeros: x at pi/2 + k pi (falling for even
+// k), v + E at pi/6 + 2 k pi (falling) and 5 pi/6 + 2 k pi (rising).
+void OscillatorRoots(double t, const double* y, const double* yp, double* r);
+// A fast decay into a slow one with their sum algebraic: y1' = -10 y1, y2' = 10 y1 -
+// 0.01 y2, 0 = y3 - y1 - y2 from (1, 0, 1); y1 falls to roundoff levels, where a loose
+// integration steps below zero unless kept nonnegative.
+DaeModel DecayModel();
+
 // F at (t, y, y').
 void DaeResidual(const DaeModel& m, double t, const double* y, const double* yp, double* r);
 
@@ -53,7 +73,7 @@ long DaeUnknownResidualCalls();
 // falling one, switching at x = 0.7 (to falling) and x = 0.3 (to rising); the branch
 // changes only at accepted points (flag 0), a check (flag 2) reports the would-be switch.
 // rate is 1 until the time event at 1.2345, then 2 (announced with SetTimeDiscon). With
-// n = 2 a second, algebraic unknown z = 2x follows.
+// n = 2 a second, algebraic unknown z = 2x follows, with n = 3 also w = -x.
 enum DaeSwitchKind : int {
     kSwitchHard = 0,       // the switch is reported as a discontinuity (3)
     kSwitchSoft = 1,       // as a soft discontinuity (4)

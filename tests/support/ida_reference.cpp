@@ -4,7 +4,9 @@
 #include <ida/ida.h>
 #include <nvector/nvector_serial.h>
 #include <sundials/sundials_context.h>
+#include <sunlinsol/sunlinsol_band.h>
 #include <sunlinsol/sunlinsol_dense.h>
+#include <sunmatrix/sunmatrix_band.h>
 #include <sunmatrix/sunmatrix_dense.h>
 
 namespace {
@@ -12,6 +14,7 @@ namespace {
 struct Problem {
     DaeModel model;
     double (*root)(double t, const double* y);
+    void (*roots)(double t, const double* y, const double* yp, double* r) = nullptr;
 };
 
 int Residual(realtype t, N_Vector yy, N_Vector yp, N_Vector rr, void* user) {
@@ -20,9 +23,12 @@ int Residual(realtype t, N_Vector yy, N_Vector yp, N_Vector rr, void* user) {
     return 0;
 }
 
-int Root(realtype t, N_Vector yy, N_Vector, realtype* g, void* user) {
+int Root(realtype t, N_Vector yy, N_Vector yp, realtype* g, void* user) {
     const auto* p = static_cast<Problem*>(user);
-    g[0] = p->root(t, N_VGetArrayPointer(yy));
+    if (p->roots != nullptr)
+        p->roots(t, N_VGetArrayPointer(yy), N_VGetArrayPointer(yp), g);
+    else
+        g[0] = p->root(t, N_VGetArrayPointer(yy));
     return 0;
 }
 
@@ -44,8 +50,9 @@ struct Session {
         if (yy != nullptr) N_VDestroy(yy);
         if (context != nullptr) SUNContext_Free(&context);
     }
+    // A band matrix of half-bandwidths ml and mu when ml is not negative, else dense.
     bool Open(const DaeModel& m, double t0, const std::vector<double>& y0, const std::vector<double>& yp0,
-              double rtol, const std::vector<double>& atol) {
+              double rtol, const std::vector<double>& atol, int ml = -1, int mu = -1) {
         problem.model = m;
         problem.root = nullptr;
         if (SUNContext_Create(nullptr, &context) != 0) return false;
@@ -57,7 +64,7 @@ struct Session {
             NV_Ith_S(atolv, i) = atol[i];
             NV_Ith_S(yy, i) = y0[i];
             NV_Ith_S(yp, i) = yp0[i];
-            NV_Ith_S(id, i) = i < m.nd ? 1.0 : 0.0;
+            NV_Ith_S(id, i) = IsAlgebraicUnknown(m, i) ? 0.0 : 1.0;
         }
         mem = IDACreate(context);
         if (mem == nullptr || IDAInit(mem, Residual, t0, yy, yp) != IDA_SUCCESS) return false;
@@ -65,8 +72,13 @@ struct Session {
         IDASetUserData(mem, &problem);
         IDASetId(mem, id);
         IDASetMaxNumSteps(mem, 1000000);
-        A = SUNDenseMatrix(m.n, m.n, context);
-        LS = SUNLinSol_Dense(yy, A, context);
+        if (ml >= 0) {
+            A = SUNBandMatrix(m.n, mu, ml, context);
+            LS = SUNLinSol_Band(yy, A, context);
+        } else {
+            A = SUNDenseMatrix(m.n, m.n, context);
+            LS = SUNLinSol_Dense(yy, A, context);
+        }
         return IDASetLinearSolver(mem, LS, A) == IDA_SUCCESS;
     }
 };
@@ -91,9 +103,15 @@ std::vector<double> Values(N_Vector v, int n) {
 IdaResult IdaSolve(const DaeModel& m, double t0, const std::vector<double>& y0, const std::vector<double>& yp0,
                    const std::vector<double>& touts, double rtol, const std::vector<double>& atol,
                    double (*root)(double t, const double* y)) {
+    return IdaSolveBanded(m, t0, y0, yp0, touts, rtol, atol, -1, -1, root);
+}
+
+IdaResult IdaSolveBanded(const DaeModel& m, double t0, const std::vector<double>& y0, const std::vector<double>& yp0,
+                         const std::vector<double>& touts, double rtol, const std::vector<double>& atol, int ml,
+                         int mu, double (*root)(double t, const double* y)) {
     IdaResult r;
     Session s;
-    if (!s.Open(m, t0, y0, yp0, rtol, atol)) {
+    if (!s.Open(m, t0, y0, yp0, rtol, atol, ml, mu)) {
         r.reason = "IDA could not be set up";
         return r;
     }
@@ -116,6 +134,30 @@ IdaResult IdaSolve(const DaeModel& m, double t0, const std::vector<double>& y0, 
     }
     Counters(s.mem, r);
     return r;
+}
+
+IdaRoots IdaFindRoots(const DaeModel& m, double t0, const std::vector<double>& y0, const std::vector<double>& yp0,
+                      double tend, double rtol, const std::vector<double>& atol, int nrt,
+                      void (*roots)(double t, const double* y, const double* yp, double* r)) {
+    IdaRoots found;
+    Session s;
+    if (!s.Open(m, t0, y0, yp0, rtol, atol)) {
+        found.reason = "IDA could not be set up";
+        return found;
+    }
+    found.available = true;
+    s.problem.roots = roots;
+    IDARootInit(s.mem, nrt, Root);
+    double t = t0;
+    std::vector<int> directions(nrt);
+    for (;;) {
+        found.flag = IDASolve(s.mem, tend, &t, s.yy, s.yp, IDA_NORMAL);
+        if (found.flag != IDA_ROOT_RETURN) break;
+        IDAGetRootInfo(s.mem, directions.data());
+        found.times.push_back(t);
+        found.directions.push_back(directions);
+    }
+    return found;
 }
 
 IdaResult IdaConsistentStart(const DaeModel& m, double t0, std::vector<double>& y, std::vector<double>& yp,
@@ -155,6 +197,19 @@ IdaResult IdaSolve(const DaeModel&, double, const std::vector<double>&, const st
 IdaResult IdaConsistentStart(const DaeModel&, double, std::vector<double>&, std::vector<double>&, double, double,
                              const std::vector<double>&) {
     return Missing();
+}
+
+IdaResult IdaSolveBanded(const DaeModel&, double, const std::vector<double>&, const std::vector<double>&,
+                         const std::vector<double>&, double, const std::vector<double>&, int, int,
+                         double (*)(double, const double*)) {
+    return Missing();
+}
+
+IdaRoots IdaFindRoots(const DaeModel&, double, const std::vector<double>&, const std::vector<double>&, double, double,
+                      const std::vector<double>&, int, void (*)(double, const double*, const double*, double*)) {
+    IdaRoots found;
+    found.reason = Missing().reason;
+    return found;
 }
 
 #endif
