@@ -9,6 +9,7 @@ packages=(
   python3 python3-sympy python3-scipy python3-numpy python3-matplotlib octave units
   libsuitesparse-dev libsundials-dev libsparskit2.0
   python3-iapws
+  libmuparser-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -7,6 +7,7 @@
 #include "fluids/gas/gas_coefficients.h"
 #include "fluids/gas/gas_properties.h"
 #include "runtime/message_path.h"
+#include "tables/strinit/strinit.h"
 
 namespace {
 
@@ -142,11 +143,16 @@ void sag_set_nasa7_cp_(double* cp_data, int index) {
     gas->acentric_factor = 0.0;
 }
 
-int sag_read_gas_expression_(const char*, int*) {
-    // Reading a gas expression needs the strinit expression reader, not in this build yet.
-    VexFprintf(stderr, "\nsag_read_gas_expression_: reading an expression for a gas needs InterpretExpression, "
-                       "which is not available.\n");
-    pn_stop();
+int sag_read_gas_expression_(const char* text, int* index) {
+    PnGas* gas = sag_gas_record(index);
+    char name[] = "T";
+    char* names[] = {name};
+    gas->expression_handle = InterpretExpression(text, 1, names, 1, 1, 1, 1);
+    if (gas->expression_handle == -1) {
+        VexFprintf(stderr, "\nWarning: Did not manage to read file %s.\n", text);
+        return 0;
+    }
+    return 1;
 }
 
 PnGas* sag_register_user_gas_(int index) { return sag_register_blank_gas_(index, nullptr, -1, kPnUserGas); }

@@ -60,6 +60,10 @@ struct BinaryTree {
     BinaryTree* first;
     BinaryTree* second;
     BinaryTree* parent;
+    // On the root of a tree that has been evaluated: the tree flattened into an evaluation
+    // program at its first evaluation (trees do not change once evaluated); owned, freed
+    // with the node. Null elsewhere.
+    struct ExpressionProgram* program;
 };
 
 struct ExpressionItem {

@@ -171,7 +171,7 @@ int EvaluateDerivative(ExpressionTable* table, ExpressionItem* item, BinaryTree*
                        double* result, bool simplified) {
     int success = 1, discontinuity = 0;
     const double value =
-        EvaluateTree(tree, values, &success, &discontinuity, table->quietLevel, item->handleDiscontinuity);
+        EvaluateRoot(tree, values, &success, &discontinuity, table->quietLevel, item->handleDiscontinuity);
     if (result != nullptr) *result = value;
     if ((!success || !simplified) && table->quietLevel <= 1) PrintExpressionValues(item, values);
     if (discontinuity) ReportDiscontinuity(&discontinuity);

@@ -13,6 +13,10 @@
 
 namespace {
 
+// L to the power R. A square is the product, the correctly rounded square, which the
+// library's pow misses by one unit in the last place for about one argument in a thousand.
+double Power(double L, double R) { return R == 2.0 ? L * L : std::pow(L, R); }
+
 const char* FunctionName(int index) {
     return index >= 0 && index < kExpressionFunctionCount ? ExpressionFunctionTable[index].name : "?";
 }
@@ -31,11 +35,13 @@ void EvaluationError(int quietLevel, const char* format, const char* name, doubl
     if (quietLevel <= 1) VexFprintf(stderr, format, name, x);
 }
 
-double EvaluateOperator(BinaryTree* node, double* values, int* success, int* discontinuity, int quietLevel,
-                        int handling) {
-    const double L = EvaluateTree(node->first, values, success, discontinuity, quietLevel, handling);
-    const double R = EvaluateTree(node->second, values, success, discontinuity, quietLevel, handling);
-    const bool locked = handling == 1 && GetDiscontinuityFlag() != 0;
+}  // namespace
+
+double ApplyOperator(BinaryTree* node, double L, double R, EvaluationContext& c) {
+    int* success = c.success;
+    int* discontinuity = c.discontinuity;
+    const int quietLevel = c.quietLevel;
+    const bool locked = c.locked;
     switch (node->kind) {
         case kNodePlus: return L + R;
         case kNodeMinus: return L - R;
@@ -52,7 +58,7 @@ double EvaluateOperator(BinaryTree* node, double* values, int* success, int* dis
             return L / R;
         case kNodePower: {
             if (R == 0.0 && L != 0.0) return 1.0;
-            const double p = std::pow(L, R);
+            const double p = Power(L, R);
             if (!IsNotFinite(p)) return p;
             if (*discontinuity == 0 && IsOutputEvaluation()) {
                 if (quietLevel <= 1)
@@ -81,6 +87,8 @@ double EvaluateOperator(BinaryTree* node, double* values, int* success, int* dis
     SystemExit(1);
     return 0.0;
 }
+
+namespace {
 
 // The domain rule of asin, acos, acosh and atanh outside their domain: an error at an
 // accepted point, elsewhere a report unless the node already sits on that side.
@@ -142,12 +150,14 @@ double EvaluateMod(BinaryTree* node, double y, double x, bool locked, int handli
     return PeriodicWrap(&y, &offset, &low, &high, &node->held, &handling);
 }
 
-double EvaluateFunction(BinaryTree* node, double* values, int* success, int* discontinuity, int quietLevel,
-                        int handling) {
-    double x = EvaluateTree(node->second, values, success, discontinuity, quietLevel, handling);
-    double y = node->first != nullptr ? EvaluateTree(node->first, values, success, discontinuity, quietLevel, handling)
-                                      : 0.0;
-    const bool locked = handling == 1 && GetDiscontinuityFlag() != 0;
+}  // namespace
+
+double ApplyFunction(BinaryTree* node, double x, double y, EvaluationContext& c) {
+    int* success = c.success;
+    int* discontinuity = c.discontinuity;
+    const int quietLevel = c.quietLevel;
+    int handling = c.handling;
+    const bool locked = c.locked;
     switch (node->index) {
         case kFnSin: return std::sin(x);
         case kFnCos: return std::cos(x);
@@ -235,6 +245,26 @@ double EvaluateFunction(BinaryTree* node, double* values, int* success, int* dis
     return 0.0;
 }
 
+namespace {
+
+double Walk(BinaryTree* node, double* values, EvaluationContext& c) {
+    if (node == nullptr) return 0.0;
+    switch (node->kind) {
+        case kNodeVariable: return values != nullptr ? values[node->index] : 0.0;
+        case kNodeConstant: return node->value;
+        case kNodeFunction: {
+            const double x = Walk(node->second, values, c);
+            const double y = node->first != nullptr ? Walk(node->first, values, c) : 0.0;
+            return ApplyFunction(node, x, y, c);
+        }
+        default: {
+            const double L = Walk(node->first, values, c);
+            const double R = Walk(node->second, values, c);
+            return ApplyOperator(node, L, R, c);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // Simplification
 
@@ -257,6 +287,7 @@ void BecomeOperand(BinaryTree* node, BinaryTree* operand) {
     node->second = operand->second;
     if (node->first != nullptr) node->first->parent = node;
     if (node->second != nullptr) node->second->parent = node;
+    FreeExpressionProgram(operand);
     VexFree(operand);
 }
 
@@ -279,7 +310,7 @@ bool FoldTwo(const BinaryTree* node, double L, double R, double* value, int* suc
         case kNodePlus: *value = L + R; return true;
         case kNodeMinus: *value = L - R; return true;
         case kNodeTimes: *value = L * R; return true;
-        case kNodePower: *value = std::pow(L, R); return true;
+        case kNodePower: *value = Power(L, R); return true;
         case kNodeGreater: *value = L > R; return true;
         case kNodeGreaterEqual: *value = L >= R; return true;
         case kNodeLess: *value = L < R; return true;
@@ -425,14 +456,10 @@ bool IsCommutative(const BinaryTree* node) {
 
 double EvaluateTree(BinaryTree* node, double* values, int* success, int* discontinuity, int quietLevel,
                     int handleDiscontinuity) {
-    if (node == nullptr) return 0.0;
-    switch (node->kind) {
-        case kNodeVariable: return values != nullptr ? values[node->index] : 0.0;
-        case kNodeConstant: return node->value;
-        case kNodeFunction:
-            return EvaluateFunction(node, values, success, discontinuity, quietLevel, handleDiscontinuity);
-        default: return EvaluateOperator(node, values, success, discontinuity, quietLevel, handleDiscontinuity);
-    }
+    // The discontinuity flag does not change during an evaluation.
+    EvaluationContext c{success, discontinuity, quietLevel, handleDiscontinuity,
+                        handleDiscontinuity == 1 && GetDiscontinuityFlag() != 0};
+    return Walk(node, values, c);
 }
 
 void LocalSimplifyTree(BinaryTree* node, int* success, int quietLevel) {
@@ -485,19 +512,6 @@ void PrintExpressionValues(const ExpressionItem* item, const double* values) {
     }
 }
 
-int expeval(int* handle, double* values, double* result) {
-    ExpressionTable* table = nullptr;
-    ExpressionItem* item = FindExpressionItem("expeval", handle, &table);
-    if (item == nullptr) return 0;
-    int success = 1, discontinuity = 0;
-    const double value =
-        EvaluateTree(item->root, values, &success, &discontinuity, table->quietLevel, item->handleDiscontinuity);
-    if (result != nullptr) *result = value;
-    if (!success && table->quietLevel <= 1) PrintExpressionValues(item, values);
-    if (discontinuity) ReportDiscontinuity(&discontinuity);
-    return success;
-}
-
 double EvaluateExpression(int handle, double* values) {
     ExpressionTable* table = nullptr;
     ExpressionItem* item = FindExpressionItem("EvaluateExpression", &handle, &table);
@@ -508,7 +522,7 @@ double EvaluateExpression(int handle, double* values) {
     }
     int success = 1, discontinuity = 0;
     const double value =
-        EvaluateTree(item->root, values, &success, &discontinuity, table->quietLevel, item->handleDiscontinuity);
+        EvaluateRoot(item->root, values, &success, &discontinuity, table->quietLevel, item->handleDiscontinuity);
     if (discontinuity) ReportDiscontinuity(&discontinuity);
     return value;
 }

@@ -46,6 +46,7 @@ BinaryTree* GetBinaryTreePtr(BinaryTree* parent) {
     node->first = nullptr;
     node->second = nullptr;
     node->parent = parent;
+    node->program = nullptr;
     return node;
 }
 
@@ -53,6 +54,7 @@ void FreeBinaryTree(BinaryTree* tree) {
     if (tree == nullptr) return;
     FreeBinaryTree(tree->first);
     FreeBinaryTree(tree->second);
+    FreeExpressionProgram(tree);
     VexFree(tree);
 }
 
@@ -591,11 +593,16 @@ BinaryTree* BuildTree(int quiet, const char* text, int variableCount, char** nam
 // ---------------------------------------------------------------------------------------
 // The table of handles
 
+int g_binaryTreeSlot = 0;
+
 ExpressionTable* GetBinaryTreeRegistry() {
     static int slot = -1;
     void** slots = GetPropertySlots();
     if (slots == nullptr) return nullptr;
-    if (slot < 0) slot = VexGetPropertyIndex("BINARYTREE");
+    if (slot < 0) {
+        slot = VexGetPropertyIndex("BINARYTREE");
+        g_binaryTreeSlot = slot;
+    }
     if (slots[slot] == nullptr) {
         void* table = VexCalloc(1, sizeof(ExpressionTable));
         if (table == nullptr) ExpressionAllocFailure("GetBinaryTreeRegistry");

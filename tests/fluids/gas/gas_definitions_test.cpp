@@ -10,6 +10,8 @@
 #include "gas_test_support.h"
 #include "runtime/run_flags.h"
 #include "support/moist_air_fluids.h"
+#include "support/scratch_dir.h"
+#include "tables/strinit/strinit.h"
 
 namespace {
 
@@ -170,13 +172,26 @@ TEST_F(Definitions, FreezingOutsideTheDomainsWarns) {
     EXPECT_EQ(hi, 1e15);
 }
 
-TEST_F(Definitions, GasExpressionsAreNotAvailableYet) {
+// An expression of T, or a 1-D table file of T, read for a gas.
+TEST_F(Definitions, GasExpressions) {
     sag_define_constant_gas_(1004.0, 717.0, 1.8e-5, 0.026, "constant", 1);
     int index = 1;
-    EXPECT_TRUE(Stops([&] { sag_read_gas_expression_("3*T", &index); }));
-    EXPECT_EQ(Captured().err,
-              "\nsag_read_gas_expression_: reading an expression for a gas needs InterpretExpression, which is not "
-              "available.\n");
+    PnGas* gas = sag_gas_record(&index);
+    EXPECT_EQ(sag_read_gas_expression_("3*T+1", &index), 1);
+    EXPECT_GE(gas->expression_handle, 0);
+    EXPECT_EQ(ComputeExpression(gas->expression_handle, 2.0, 0.0), 7.0);
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    WriteFile(dir / "cp.data", "# Table format: 1D\n300 1000\n400 1010\n");
+    EXPECT_EQ(sag_read_gas_expression_((dir / "cp.data").c_str(), &index), 1);
+    EXPECT_EQ(ComputeExpression(gas->expression_handle, 350.0, 0.0), 1005.0);
+    Captured() = CapturedOutput{};
+    const std::string missing = dir / "missing.data";
+    EXPECT_EQ(sag_read_gas_expression_(missing.c_str(), &index), 0);
+    EXPECT_EQ(gas->expression_handle, -1);
+    const std::string err = Captured().err;
+    EXPECT_EQ(err.substr(err.size() - std::string("\nWarning: Did not manage to read file " + missing + ".\n").size()),
+              "\nWarning: Did not manage to read file " + missing + ".\n");
 }
 
 }  // namespace
