@@ -10,15 +10,22 @@ one output line:
 """
 import sys
 
-import sympy
 
+def saturation_slope():
+    """The symbolic derivative of the saturation law, evaluated to 30 digits."""
+    import sympy
 
-def main():
     t = sympy.Symbol("T", positive=True)
     law = sympy.Rational(13332, 100) * sympy.Integer(10) ** (
         sympy.Rational(298605, 10000) - sympy.Rational(31522, 10) / t - sympy.Rational(73037, 10000) * sympy.log(t, 10)
         + sympy.Float("2.4247e-9", 30) * t + sympy.Float("1.809e-6", 30) * t ** 2)
     derivative = sympy.diff(law, t)
+    return lambda x: float(derivative.evalf(30, subs={t: sympy.Float(repr(x), 30)}))
+
+
+def main():
+    # Each module is imported only when a line needs it.
+    slope = None
     iapws = None
     with open(sys.argv[1]) as source, open(sys.argv[2], "w") as sink:
         for line in source:
@@ -31,7 +38,9 @@ def main():
                     from iapws.iapws97 import _PSat_T as iapws
                 value = iapws(x) * 1e6
             elif parts[0] == "dpsat":
-                value = float(derivative.evalf(30, subs={t: sympy.Float(repr(x), 30)}))
+                if slope is None:
+                    slope = saturation_slope()
+                value = slope(x)
             else:
                 raise ValueError(parts[0])
             sink.write(repr(float(value)) + "\n")
