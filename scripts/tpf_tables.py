@@ -828,6 +828,11 @@ def ecs_rows():
 # ---------------------------------------------------------------------------------------------
 
 MBWR_TABLE_ROWS = 24
+# What the rows of two sets take from elsewhere, by database code.
+MBWR_NOTES = {
+    1: "normal hydrogen takes the only open set, parahydrogen's, with its own limits and critical constants",
+    38: "the source states no gamma: rho_gamma is the row's 8.3776661 mol/dm3, at which the pressure at T_c is p_c within 1.4e-4",
+}
 MBWR_WORDS = 43
 MBWR_COLUMNS = ["T_min_K", "T_max_K", "p_max_kPa", "rho_max_mol_per_dm3", "molar_mass_g_per_mol", "T_crit_K",
                 "p_crit_kPa", "rho_crit_mol_per_dm3", "rho_gamma_mol_per_dm3", "R_J_per_mol_K", "acentric_factor"]
@@ -845,8 +850,8 @@ def mbwr_rows(pack):
             raise SystemExit("%s: MBWR row %d, the pack says %d" % (mb["name"], r, mb["spec_table_row"]))
         row = [mb["spec_columns"][k] for k in MBWR_COLUMNS] + [mb["b"]["b%d" % i] for i in range(1, 33)]
         comment = "%s; %s" % (mb["name"], mb["citation"])
-        if mb.get("note"):
-            comment += " (%s)" % mb["note"]
+        if by_row[r] in MBWR_NOTES:
+            comment += " (%s)" % MBWR_NOTES[by_row[r]]
         rows.append((row, comment))
     return rows
 

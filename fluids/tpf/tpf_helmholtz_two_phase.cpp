@@ -60,6 +60,13 @@ double NegativeFallback(double p, double pV, double pL, double curve) {
     return p < 0.0 && (pV < 0.0 || pL < 0.0) ? curve : p;
 }
 
+// The pressure of a refined pair is the vapour's. A liquid far below its critical temperature
+// is so stiff that the density error left by one step (a part in 1e9) makes its pressure
+// useless: weighting it in, as a mean or by the vapour fraction, gave ethanol near its triple
+// point a thousand times its vapour pressure and water at 274 K 5 % too much, while the
+// vapour's pressure is good to the step's accuracy wherever the pair is two-phase.
+double RefinedPressure(double pV) { return pV; }
+
 }  // namespace
 
 // ---- saturated states from the curves ----
@@ -141,9 +148,9 @@ void tpf_helm_split_t(TpfFluid* f, double T, double rho, double* rho_vapor, doub
     double rV = tpf_sat_rho_vapor_t(c, T), rL = tpf_sat_rho_liquid_t(c, T);
     const double curve = tpf_sat_p_bubble(c, T);
     EquilibriumStep(m, T, &rV, &rL);
-    const double x = rV * (rL - rho) / (rho * (rL - rV));
+    (void)rho;  // the overall density only places the state inside the dome
     const double pV = tpf_helm_pressure(m, rV, T), pL = tpf_helm_pressure(m, rL, T);
-    *p = NegativeFallback(pL + x * (pV - pL), pV, pL, curve);
+    *p = NegativeFallback(RefinedPressure(pV), pV, pL, curve);
     *rho_vapor = rV;
     *rho_liquid = rL;
 }
@@ -163,9 +170,11 @@ void tpf_helm_saturation_t_refined(TpfFluid* f, double T, double* rho_vapor, dou
         return;
     }
     TpfHelmholtzModel* m = Model(f);
-    if (f->component_count <= 1) EquilibriumStep(m, T, &rV, &rL);
+    const bool step = f->component_count <= 1;
+    if (step) EquilibriumStep(m, T, &rV, &rL);
     const double pV = tpf_helm_pressure(m, rV, T), pL = tpf_helm_pressure(m, rL, T);
-    const double refined = NegativeFallback(pL + (pV - pL) / 2.0, pV, pL, curve);
+    // A blend's pair sits at its bubble and dew pressures: their mean.
+    const double refined = NegativeFallback(step ? RefinedPressure(pV) : pL + (pV - pL) / 2.0, pV, pL, curve);
     *p = refined > c->p_crit ? c->p_crit : refined;
     *rho_vapor = rV;
     *rho_liquid = rL;

@@ -237,7 +237,9 @@ bool RefineSaturation(TpfMbwrModel* model, double T, double x_fixed, double v, b
     phase(vL, &pL, nullptr, nullptr, nullptr);
     phase(vV, &pV, nullptr, nullptr, nullptr);
     const double q = x_fixed >= 0.0 ? x_fixed : (v - vL) / std::fabs(vV - vL);
-    double pressure = pL + (pV - pL) * q;
+    // The vapour's pressure: a stiff liquid's, weighted in by q, carries the density error left
+    // by the step many times over far below the critical temperature.
+    double pressure = pV;
     if (pressure < 0.0 && (pL < 0.0 || pV < 0.0)) pressure = ps;
     *v_vapor = vV;
     *v_liquid = vL;

@@ -206,6 +206,12 @@ void RefineCriticalPoint(void* model, SystemFunction residual, double (*pressure
 // Equal pressure and Gibbs energy on 399 temperatures below the critical point: starts from the
 // correlation of the densities with tau = |1 - T/T_c|^(1/3) (1.5 + omega) until a start fails
 // after a first accepted point, from the last accepted pair (1 % wider) from then on.
+//
+// Two departures keep the line from stopping short of the lower limit. A nearly incompressible
+// liquid compressed by 1 % sends the Newton step to a negative vapour density, so where the
+// continuation start fails the correlation start is tried at the same temperature before the
+// point is given up (water below 290 K, propane, isopentane). And a liquid branch may narrow by
+// less than 0.1 % from one point to the next: water's saturated liquid is densest at 277 K.
 SaturationLine MaxwellLine(void* model, SystemFunction residual, double t_crit, double p_crit, double rho_crit,
                            double omega, double t_min) {
     std::vector<double> grid(kGridPoints);
@@ -224,26 +230,31 @@ SaturationLine MaxwellLine(void* model, SystemFunction residual, double t_crit, 
         double ftol = 1e-7, xtol = 1e-9;
         ndnr(x, &n, residual, nullptr, &work, &ftol, &xtol, &maxit, &converged, nullptr, &verbose);
         const double hi = std::max(x[0], x[1]), lo = std::min(x[0], x[1]);
-        // The two branches must widen strictly as the temperature falls.
-        if (converged != 1 || !(hi > line.liquid.back()) || !(lo < line.vapour.back()) || !(work.p > 0.0))
-            return false;
+        // The two branches must widen as the temperature falls: the vapour strictly, the liquid
+        // too but for a narrowing below 0.1 % past a density maximum.
+        const double lastLiquid = line.liquid.back();
+        const bool liquidWidens = hi > lastLiquid || (line.Size() > 1 && hi > (1.0 - 1e-3) * lastLiquid && hi > rho_crit);
+        if (converged != 1 || !liquidWidens || !(lo < line.vapour.back()) || !(work.p > 0.0)) return false;
         line.Add(work.T, work.p, hi, lo);
         return true;
+    };
+    auto correlationStart = [&] {
+        const double tau = std::cbrt(std::fabs(1.0 - work.T / t_crit)) * (1.5 + omega);
+        double a = (1.0 - 1.078683 * tau + 0.05014057 * tau * tau) * rho_crit;
+        if (a < 0.0) a = 1e-6;
+        const double b = (1.0 + 1.113614 * tau + 0.0804 * tau * tau) * rho_crit;
+        return solve(a, b);
     };
     auto continuation = [&] { return solve(0.99 * line.vapour.back(), 1.01 * line.liquid.back()); };
     for (int i = 1; i < kGridPoints; ++i) {
         work.T = grid[i];
         if (!correlation) {
-            continuation();
+            if (!continuation()) correlationStart();
             continue;
         }
-        const double tau = std::cbrt(std::fabs(1.0 - work.T / t_crit)) * (1.5 + omega);
-        double a = (1.0 - 1.078683 * tau + 0.05014057 * tau * tau) * rho_crit;
-        if (a < 0.0) a = 1e-6;
-        const double b = (1.0 + 1.113614 * tau + 0.0804 * tau * tau) * rho_crit;
-        if (solve(a, b) || line.Size() == 1) continue;
-        continuation();
+        if (correlationStart() || line.Size() == 1) continue;
         correlation = false;
+        if (!continuation()) correlationStart();
     }
     return line;
 }

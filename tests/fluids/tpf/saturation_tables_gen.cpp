@@ -33,7 +33,7 @@ using Row = std::array<double, 5>;
 
 // Point counts include the critical point that heads the curves; interior points are dense
 // towards the upper end.
-struct Spec {
+struct TableSet {
     int code;
     const char* name;
     int helmholtzRow;
@@ -43,7 +43,7 @@ struct Spec {
     double pLow, pHigh;
 };
 
-constexpr Spec kSpecs[] = {
+constexpr TableSet kSets[] = {
     {23, "R404A", 31, 48, 200.0, 345.265, 57, 50000.0, 3734700.0},
     {24, "R407C", 34, 82, 200.0, 359.3425, 143, 12000.0, 4631495.496},
     {25, "R410A", 36, 62, 200.0, 344.4935, 489, 30000.0, 4900000.0},
@@ -155,7 +155,7 @@ std::string Number(double v) {
     return std::string(buffer, r.ptr);
 }
 
-Generated Generate(const Spec& s) {
+Generated Generate(const TableSet& s) {
     Generated out;
     PseudoPureFluid f(s.helmholtzRow);
     const PackAncillary &pL = Ancillary(s.code, "pL"), &pV = Ancillary(s.code, "pV");
@@ -223,7 +223,7 @@ std::string FileText(const std::vector<Generated>& all) {
         "#include \"fluids/tpf/tpf_saturation_build.h\"\n\nnamespace {\n\n";
     std::string list;
     for (std::size_t i = 0; i < all.size(); ++i) {
-        const Spec& s = kSpecs[i];
+        const TableSet& s = kSets[i];
         text += all[i].notes;
         text += TableText(s.name, "Temperature", all[i].byT) + "\n" + TableText(s.name, "Pressure", all[i].byP) + "\n";
         list += "    {" + std::to_string(s.code) + ", 0, " + std::to_string(all[i].byT.size()) + ", " + s.name +
@@ -245,7 +245,7 @@ class SaturationTables : public tpftest::TpfRun {};
 
 TEST_F(SaturationTables, AreTheLibrarysOwnComputation) {
     std::vector<Generated> all;
-    for (const Spec& s : kSpecs) all.push_back(Generate(s));
+    for (const TableSet& s : kSets) all.push_back(Generate(s));
     EXPECT_EQ(Captured().err, "");
     if (Writing()) {
         std::ofstream(tpftest::SourcePath("../fluids/tpf/tpf_saturation_tables.cpp")) << FileText(all);
@@ -253,7 +253,7 @@ TEST_F(SaturationTables, AreTheLibrarysOwnComputation) {
         GTEST_SKIP() << "written; rebuild and run again to compare";
     }
     for (std::size_t i = 0; i < all.size(); ++i) {
-        const Spec& s = kSpecs[i];
+        const TableSet& s = kSets[i];
         SCOPED_TRACE(s.name);
         for (int kind = 0; kind < 2; ++kind) {
             const std::vector<Row>& rows = kind == 0 ? all[i].byT : all[i].byP;
