@@ -945,15 +945,16 @@ def write_references(pack):
         for kind in ("pL", "pV", "rhoL", "rhoV"):
             a = pack.fluids[code]["ancillaries"][kind]
             lines += ancillary_line(code, kind, a, eq["molar_mass_g_per_mol"], a["citation"])
-    lines += ["};", "", "// The saturation pressure of every other fluid that has one.",
-              "inline constexpr PackAncillary kVapourPressureAncillaries[] = {"]
+    lines += ["};", "", "// The saturation pressure and densities of every other fluid that has them.",
+              "inline constexpr PackAncillary kSaturationAncillaries[] = {"]
     for code in range(len(NAMES)):
         anc = pack.fluids[code].get("ancillaries") or {}
-        a = anc.get("pS") or anc.get("vapor_Pressure")
-        if a is None:
-            continue
-        M = pack.reference(code)["molar_mass_g_per_mol"]
-        lines += ancillary_line(code, "pS", a, M, a.get("citation", pack.reference(code)["citation"]))
+        M = pack.reference(code)["molar_mass_g_per_mol"] if pack.fluids[code]["helmholtz"] else 0.0
+        for kind in ("pS", "rhoL", "rhoV"):
+            a = anc.get(kind) or (anc.get("vapor_Pressure") if kind == "pS" else None)
+            if a is None or code in PSEUDO_PURE:
+                continue
+            lines += ancillary_line(code, kind, a, M, a.get("citation", pack.reference(code)["citation"]))
     lines += ["};", "",
               "// The pack's self-check: the pressure p [kPa] of a row's equation at (T [K], rho [mol/dm3])",
               "// and its saturation pressure p_sat [kPa] at T_sat [K] (T_sat 0: none).",

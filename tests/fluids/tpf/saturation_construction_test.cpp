@@ -116,8 +116,8 @@ TEST_F(SaturationConstruction, EachLineMeetsThePacksSaturationPressureAndItsAnci
         EXPECT_LT(Relative(p / 1000.0, check->p_sat), 1e-6);
         // The saturation pressure from the lower limit to 0.95 T_c against the pack's ancillary.
         const PackAncillary* a = nullptr;
-        for (const PackAncillary& x : kVapourPressureAncillaries)
-            if (x.code == k.code) a = &x;
+        for (const PackAncillary& x : kSaturationAncillaries)
+            if (x.code == k.code && std::string(x.kind) == "pS") a = &x;
         ASSERT_NE(a, nullptr);
         double worst = 0.0;
         const double tc = f->model_kind == kTpfModelMbwr ? f->mbwr_model->saturation->t_crit : f->helmholtz_model->saturation->t_crit;
