@@ -330,8 +330,9 @@ void tpf_helm_parameters_fill(HelmholtzParameterSet* s, const double* row) {
 
 HelmholtzParameterSet* tpf_helm_parameters(int row, double* t_min, double* t_max, double* p_max, double* rho_max,
                                            double* R, double* omega) {
-    const double* r = tpf_helm_table_row(row);
-    if (r == nullptr) return nullptr;
+    // Every row has a record; an empty one holds no terms (alpha_r = 0).
+    if (row < 0 || row >= kHelmholtzRows) return nullptr;
+    const double* r = HelmholtzParameterTable[row];
     *t_min = r[0];
     *t_max = r[1];
     *p_max = 1000.0 * r[2];

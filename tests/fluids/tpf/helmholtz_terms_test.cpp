@@ -275,10 +275,14 @@ TEST_F(HelmholtzTerms, ThirdDerivativesAtAGaussianCenterAndTheExponentialTauTerm
 }
 
 TEST_F(HelmholtzTerms, AnEmptyRowGivesZeroAndEachAllocationOfACacheMayFail) {
-    HelmholtzParameterSet empty{};
-    tpf_helm_parameters_fill(&empty, HelmholtzParameterTable[60]);
+    double tmin, tmax, pmax, rhomax, R, omega;
+    HelmholtzParameterSet* empty = tpf_helm_parameters(60, &tmin, &tmax, &pmax, &rhomax, &R, &omega);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->n_terms + empty->n_extended, 0);
+    EXPECT_EQ(tpf_helm_parameters(60, &tmin, &tmax, &pmax, &rhomax, &R, &omega), empty);
+    EXPECT_EQ(tpf_helm_parameters(69, &tmin, &tmax, &pmax, &rhomax, &R, &omega), nullptr);
     TpfHelmholtzCache* cache = InitGlobalTPFHelm1();
-    for (Alpha f : kAlpha) EXPECT_EQ(f(&empty, cache, 0.5, 1.5), 0.0);
+    for (Alpha f : kAlpha) EXPECT_EQ(f(empty, cache, 0.5, 1.5), 0.0);
     tpf_helm_cache_free(cache);
     for (TpfValueCache* slot : cache->slots) VexFree(slot);
     VexFree(cache);
