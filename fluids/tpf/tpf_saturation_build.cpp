@@ -203,15 +203,33 @@ void RefineCriticalPoint(void* model, SystemFunction residual, double (*pressure
     *p_crit = pressure(model, x[1], x[0]);
 }
 
+// The Maxwell residual on densities measured in their start values. The solver's step test is
+// relative to a unit floor: on the densities themselves it resolved a vapour of 1e-8 kg/m3 (propane
+// below 90 K, isopentane below 130 K) to 1e-9 only, accepting pairs whose Gibbs energies differed
+// by 1500 J/kg and whose pressures missed by half; on these factors it is relative to each phase.
+struct ScaledMaxwell {
+    SystemFunction residual;
+    TpfEquilibriumWork* work;
+    double start[2];
+};
+
+void ScaledMaxwellResidual(double* s, int* n, void* par, double* f, int* status) {
+    auto* m = static_cast<ScaledMaxwell*>(par);
+    double x[2] = {s[0] * m->start[0], s[1] * m->start[1]};
+    m->residual(x, n, m->work, f, status);
+}
+
 // Equal pressure and Gibbs energy on 399 temperatures below the critical point: starts from the
 // correlation of the densities with tau = |1 - T/T_c|^(1/3) (1.5 + omega) until a start fails
 // after a first accepted point, from the last accepted pair (1 % wider) from then on.
 //
 // Two departures keep the line from stopping short of the lower limit. A nearly incompressible
 // liquid compressed by 1 % sends the Newton step to a negative vapour density, so where the
-// continuation start fails the correlation start is tried at the same temperature before the
-// point is given up (water below 290 K, propane, isopentane). And a liquid branch may narrow by
-// less than 0.1 % from one point to the next: water's saturated liquid is densest at 277 K.
+// continuation start fails the correlation start is tried at the same temperature, and then the
+// last two points extrapolated to it, before the point is given up (water below 290 K, propane
+// below 88 K, isopentane below 121 K, where the correlation start fails as well). And a liquid
+// branch may narrow by less than 0.1 % from one point to the next: water's saturated liquid is
+// densest at 277 K.
 SaturationLine MaxwellLine(void* model, SystemFunction residual, double t_crit, double p_crit, double rho_crit,
                            double omega, double t_min) {
     std::vector<double> grid(kGridPoints);
@@ -223,12 +241,16 @@ SaturationLine MaxwellLine(void* model, SystemFunction residual, double t_crit, 
     line.vapour.reserve(kGridPoints);
     line.Add(t_crit, p_crit, rho_crit, rho_crit);
     TpfEquilibriumWork work{model, 0.0, 0.0, 0.0, 0.0};
+    ScaledMaxwell scaled{residual, &work, {1.0, 1.0}};
     bool correlation = true;
     auto solve = [&](double a, double b) {
-        double x[2] = {a, b};
+        scaled.start[0] = a;
+        scaled.start[1] = b;
+        double s[2] = {1.0, 1.0};
         int n = 2, maxit = 300, converged = 0, verbose = 0;
         double ftol = 1e-7, xtol = 1e-9;
-        ndnr(x, &n, residual, nullptr, &work, &ftol, &xtol, &maxit, &converged, nullptr, &verbose);
+        ndnr(s, &n, ScaledMaxwellResidual, nullptr, &scaled, &ftol, &xtol, &maxit, &converged, nullptr, &verbose);
+        const double x[2] = {s[0] * a, s[1] * b};
         const double hi = std::max(x[0], x[1]), lo = std::min(x[0], x[1]);
         // The two branches must widen as the temperature falls: the vapour strictly, the liquid
         // too but for a narrowing below 0.1 % past a density maximum.
@@ -246,15 +268,26 @@ SaturationLine MaxwellLine(void* model, SystemFunction residual, double t_crit, 
         return solve(a, b);
     };
     auto continuation = [&] { return solve(0.99 * line.vapour.back(), 1.01 * line.liquid.back()); };
+    // The last two accepted points carried on to T: the liquid linearly, the vapour in its
+    // logarithm (nearly an ideal gas there).
+    auto extrapolation = [&] {
+        const int n = line.Size();
+        if (n < 3) return false;
+        const double step = (work.T - line.T[n - 1]) / (line.T[n - 1] - line.T[n - 2]);
+        const double liquid = line.liquid[n - 1] + step * (line.liquid[n - 1] - line.liquid[n - 2]);
+        const double vapour = line.vapour[n - 1] * std::pow(line.vapour[n - 1] / line.vapour[n - 2], step);
+        return solve(vapour, liquid);
+    };
+    auto retry = [&] { return correlationStart() || extrapolation(); };
     for (int i = 1; i < kGridPoints; ++i) {
         work.T = grid[i];
         if (!correlation) {
-            if (!continuation()) correlationStart();
+            if (!continuation()) retry();
             continue;
         }
         if (correlationStart() || line.Size() == 1) continue;
         correlation = false;
-        if (!continuation()) correlationStart();
+        if (!continuation()) retry();
     }
     return line;
 }

@@ -93,12 +93,13 @@ TEST_F(SaturationConstruction, KnotsAreEquilibriaAndTheBranchesWiden) {
 }
 
 TEST_F(SaturationConstruction, EachLineMeetsThePacksSaturationPressureAndItsAncillary) {
-    // (code, model, MBWR row or -1): the reference equation, GERG-2008 water and nitrogen, R125's
-    // exp(-delta^e - tau^f) terms, ethanol's Gaussians, methane's MBWR set and its 50-term row.
+    // (code, model): the reference equation, GERG-2008 water and nitrogen, R125's
+    // exp(-delta^e - tau^f) terms, ethanol's Gaussians, methane's MBWR set and its 50-term row,
+    // propane and isopentane, whose vapour pressures at their lower limits are near 1e-4 Pa.
     struct Case {
         int code, model;
     };
-    const Case cases[] = {{12, 3}, {5, 3}, {2, 3}, {11, 3}, {35, 3}, {28, 1}, {28, 35794}};
+    const Case cases[] = {{12, 3}, {5, 3}, {2, 3}, {11, 3}, {35, 3}, {28, 1}, {28, 35794}, {29, 3}, {46, 3}};
     for (const Case& k : cases) {
         int index = Register(k.code, k.model);
         TpfFluid* f = tpf_checked_fluid(index);
@@ -134,14 +135,16 @@ TEST_F(SaturationConstruction, EachLineMeetsThePacksSaturationPressureAndItsAnci
 TEST_F(SaturationConstruction, LinesReachTheLowerLimitPastADensityMaximumAndFailedStarts) {
     // Water's saturated liquid is densest at 277 K; below 290 K the 1 % wider start of the
     // continuation fails for the nearly incompressible liquid. Ethanol's continuation fails
-    // near 352 K.
-    for (int code : {5, 35}) {
+    // near 352 K. Propane below 88 K and isopentane below 121 K, with vapours under 1e-7 kg/m3,
+    // fail from the correlation start too and are reached from the last two points.
+    for (int code : {5, 35, 29, 46}) {
         int index = Register(code, 3);
         TpfFluid* f = tpf_checked_fluid(index);
         SaturationCurves* c = f->helmholtz_model->saturation;
         const Knots k = KnotsOf(c->spl_p_bubble_of_t, c->spl_rho_liquid_of_t, c->spl_rho_vapor_of_t);
         SCOPED_TRACE(f->name);
-        EXPECT_EQ(k.T.front(), f->t_min);
+        // The grid's last temperature is t_c + (t_min - t_c), t_min to the last bit or two.
+        EXPECT_DOUBLE_EQ(k.T.front(), f->t_min);
         EXPECT_GE(k.T.size(), 399u);
         // Where the liquid narrows it does so by less than 0.1 % a point.
         for (std::size_t i = 0; i + 1 < k.T.size(); ++i) {
