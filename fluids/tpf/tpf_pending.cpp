@@ -1,6 +1,5 @@
-// Parts of the two-phase library that are not built yet: the transport correlations, the
-// mixtures, and the two-phase pressure rule of bubble and dew curves (it needs the 1-D cubic
-// splines). A function that is called anyway names itself and stops the run. Record lookups
+// Parts of the two-phase library that are not built yet: the transport correlations and the
+// mixtures. A function that is called anyway names itself and stops the run. Record lookups
 // find nothing (null), and release hooks, which run at the end of a run, only free. Each later
 // part replaces its part of this file.
 #include <cstdio>
@@ -107,25 +106,3 @@ double tpf_mix_volume_pt_side(TpfFluid*, double, double, double, int*, int*) {
     VEX_TPF_PENDING(tpf_mix_volume_pt_side);
 }
 
-
-// ---- the two-phase pressure rule of bubble and dew curves (needs the 1-D cubic splines) ----
-
-int tpf_sat_build_two_phase_rule(SaturationCurves*, int, double*, double*, double*, double*, double*) {
-    VEX_TPF_PENDING(tpf_sat_build_two_phase_rule);
-}
-double tpf_sat_slope(SaturationCurves*, double) { VEX_TPF_PENDING(tpf_sat_slope); }
-double tpf_sat_intercept(SaturationCurves*, double) { VEX_TPF_PENDING(tpf_sat_intercept); }
-double tpf_sat_dslope_dt(SaturationCurves*, double) { VEX_TPF_PENDING(tpf_sat_dslope_dt); }
-double tpf_sat_dintercept_dt(SaturationCurves*, double) { VEX_TPF_PENDING(tpf_sat_dintercept_dt); }
-void tpf_sat_state_t_rho(SaturationCurves*, double, double, double*, double*, double*) {
-    NotBuilt("tpf_sat_state_t_rho");
-}
-void tpf_sat_state_t_quality(SaturationCurves*, double, double, double*, double*, double*) {
-    NotBuilt("tpf_sat_state_t_quality");
-}
-void tpf_sat_state_p_rho(SaturationCurves*, double, double, double*, double*, double*) {
-    NotBuilt("tpf_sat_state_p_rho");
-}
-void tpf_sat_state_p_quality(SaturationCurves*, double, double, double*, double*, double*) {
-    NotBuilt("tpf_sat_state_p_quality");
-}
