@@ -132,6 +132,69 @@ TEST_F(SaturationConstruction, EachLineMeetsThePacksSaturationPressureAndItsAnci
     }
 }
 
+TEST_F(SaturationConstruction, EveryModelOfTheDatabaseRegistersWithItsLine) {
+    // Refused for want of data: H2O2 and R13B1 (no equation, no ideal part), R236EA's shape
+    // factors, methanol's equation (its association term is not in the pack), and the blends,
+    // whose viscosity needs the mixture model.
+    auto refused = [](int code, int model) {
+        return code == 6 || code == 13 || (code == 16 && model == 77777) || (code >= 23 && code <= 26) ||
+               (code == 42 && model == 3);
+    };
+    auto vapourPressure = [](int code) -> const PackAncillary* {
+        for (const PackAncillary& a : kSaturationAncillaries)
+            if (a.code == code && std::string(a.kind) == "pS") return &a;
+        return nullptr;
+    };
+    int lines = 0;
+    for (int code = 0; code < kTpfDatabaseFluids; ++code) {
+        for (int r = 0; r < TpfFluidDatabase[code][0][0]; ++r) {
+            const int model = static_cast<int>(TpfFluidDatabase[code][2 + r][0]);
+            const int row = static_cast<int>(TpfFluidDatabase[code][2 + r][1]);
+            SCOPED_TRACE("code " + std::to_string(code) + " model " + std::to_string(model));
+            int index = -1;
+            Captured() = CapturedOutput{};
+            const int status = tpf_register_fluid_(code, model, 1, nullptr, nullptr, code, 1, &index);
+            EXPECT_EQ(status, refused(code, model) ? 2 : 0) << Captured().err;
+            TpfFluid* f = status == 0 ? tpf_checked_fluid(index) : nullptr;
+            if (f == nullptr || (f->model_kind != kTpfModelHelmholtz && f->model_kind != kTpfModelMbwr)) continue;
+            ++lines;
+            const bool mbwr = f->model_kind == kTpfModelMbwr;
+            const NdSpline* line = FindNdSpline(mbwr ? f->mbwr_model->saturation->spl_p_of_t
+                                                     : f->helmholtz_model->saturation->spl_p_bubble_of_t);
+            ASSERT_NE(line, nullptr);
+            EXPECT_DOUBLE_EQ(line->axes[0][0], f->t_min);
+            const double tc = mbwr ? f->mbwr_model->saturation->t_crit : f->helmholtz_model->saturation->t_crit;
+            const PackPressureCheck* check = mbwr ? &kMbwrRowChecks[row] : nullptr;
+            for (const PackPressureCheck& c : kHelmholtzRowChecks)
+                if (!mbwr && c.row == row) check = &c;
+            double rV = 0, rL = 0, p = 0;
+            if (check != nullptr && check->t_sat > 0.0) {
+                double T = check->t_sat;
+                tpf_saturation_t_densities_(&T, &rV, &rL, &p, &index);
+                EXPECT_LT(Relative(p / 1000.0, check->p_sat), 1e-6);
+            }
+            // The ancillaries are fits to the reference equations: 1 % is asked of the rows of
+            // code 3 but R1234YF's, C8H18's and R236EA's, whose ancillaries do not describe
+            // their equations; the others are printed.
+            const PackAncillary* a = vapourPressure(code);
+            if (a == nullptr) continue;
+            double worst = 0.0;
+            for (int i = 0; i <= 40; ++i) {
+                double T = f->t_min + (0.95 * tc - f->t_min) * i / 40.0;
+                tpf_saturation_t_densities_(&T, &rV, &rL, &p, &index);
+                worst = std::max(worst, Relative(p, Ancillary(*a, T)));
+            }
+            const bool asked = model == 3 && code != 16 && code != 20 && code != 33;
+            std::printf("%s, model %d: saturation pressure within %.2g of the ancillary%s\n", f->name, model, worst,
+                        asked ? "" : " (not asked)");
+            if (asked) {
+                EXPECT_LT(worst, 1e-2);
+            }
+        }
+    }
+    EXPECT_EQ(lines, 67);
+}
+
 TEST_F(SaturationConstruction, LinesReachTheLowerLimitPastADensityMaximumAndFailedStarts) {
     // Water's saturated liquid is densest at 277 K; below 290 K the 1 % wider start of the
     // continuation fails for the nearly incompressible liquid. Ethanol's continuation fails
