@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -310,11 +311,15 @@ void tpf_sat_state_p(SaturationCurves* r, double p, double* rho_vapor, double* r
 int tpf_sat_build_two_phase_rule(SaturationCurves* r, int n, double* T, double* p_bubble, double* p_dew,
                                  double* rho_liquid, double* rho_vapor) {
     const std::size_t count = n > 0 ? static_cast<std::size_t>(n) : 1;
-    auto* slope = static_cast<double*>(VexMalloc(count * sizeof(double)));
-    auto* intercept = static_cast<double*>(VexMalloc(count * sizeof(double)));
+    // Freed also when a spline construction stops the run.
+    auto work = [count] {
+        return std::unique_ptr<double, decltype(&VexFree)>(static_cast<double*>(VexMalloc(count * sizeof(double))),
+                                                           &VexFree);
+    };
+    auto slopes = work(), intercepts = work();
+    double* slope = slopes.get();
+    double* intercept = intercepts.get();
     if (slope == nullptr || intercept == nullptr) {
-        VexFree(slope);
-        VexFree(intercept);
         VexFprintf(stderr, "\nMemory error while creating saturation data!");
         return 2;
     }
@@ -331,8 +336,6 @@ int tpf_sat_build_two_phase_rule(SaturationCurves* r, int n, double* T, double* 
     // settings is the same cubic.
     r->spl_slope_of_t = tpf_spline_1d(n, T, slope, "(two-phase) a=f(tSatK)");
     r->spl_intercept_of_t = tpf_spline_1d(n, T, intercept, "(two-phase) b=f(tSatK)");
-    VexFree(slope);
-    VexFree(intercept);
     return r->spl_slope_of_t < 0 || r->spl_intercept_of_t < 0 ? 2 : 0;
 }
 

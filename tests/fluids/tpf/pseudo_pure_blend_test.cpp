@@ -15,6 +15,7 @@
 #include "fluids/tpf/tpf_saturation.h"
 #include "fluids/tpf/tpf_saturation_build.h"
 #include "runtime/discontinuity.h"
+#include "runtime/fatal_stop.h"
 #include "runtime/vex_alloc.h"
 #include "tables/splines/grid_spline.h"
 #include "tpf_test_support.h"
@@ -87,6 +88,66 @@ TEST_F(PseudoPureCurves, AirsBubbleAndDewTemperaturesMeetAtLowPressureAndPartAtT
     for (double p : {1e4, 1e5, 1e6}) EXPECT_GT(tpf_sat_t_dew(c, p), tpf_sat_t_bubble(c, p)) << p;
     tpf_sat_release(c);
     VexFree(c);
+}
+
+TEST_F(PseudoPureCurves, ARecordWithComponentsTakesTheTablesAndFailsWhenACurveCannotBeBuilt) {
+    // Air's pseudo-pure code on a record with components: the tables' curves instead of the
+    // computed line, the top of the curves as the critical point.
+    auto init = [&](TpfFluid* f, int* status) {
+        f->component_count = 2;
+        return VexGuard(s, [&] { *status = tpf_init_pure_fluid(f, 39, 21768); });
+    };
+    TpfFluid* f = tpf_fluid_new();
+    int status = -1;
+    ASSERT_EQ(init(f, &status), 0);
+    EXPECT_EQ(status, 0);
+    SaturationCurves* c = f->helmholtz_model->saturation;
+    EXPECT_EQ(std::vector<double>({c->t_crit, c->p_crit, c->rho_crit}), (std::vector<double>{132.6312, 3785020, 302.622436}));
+    EXPECT_EQ(FindNdSpline(c->spl_t_bubble_of_p)->points[0], 92);
+    tpf_fluid_clear(f);
+    // Every allocation of the curves, the last the set-up makes, may fail: either the run stops,
+    // or a curve that could not be built makes the set-up fail; it never passes with an invalid
+    // handle.
+    const long before = VexAllocationCount();
+    ASSERT_EQ(init(f, &status), 0);
+    const long setUp = VexAllocationCount() - before;
+    tpf_fluid_clear(f);
+    c = tpf_sat_new();
+    const long curvesStart = VexAllocationCount();
+    ASSERT_EQ(tpf_pseudo_pure_curves(39, c), 0);
+    const long curves = VexAllocationCount() - curvesStart;
+    tpf_sat_release(c);
+    VexFree(c);
+    int failedCurves = 0;
+    // Every fourth of the splines' allocations, each of the last ones (the rule's splines and
+    // work arrays).
+    for (long k = setUp - curves;; k += k < setUp - 16 ? 4 : 1) {
+        SCOPED_TRACE(k);
+        Captured() = CapturedOutput{};
+        VexFailAllocationAfter(k);
+        const int guard = init(f, &status);
+        VexFailAllocationAfter(-1);
+        const bool done = guard == 0 && status == 0;
+        if (guard == 0) {
+            c = f->helmholtz_model != nullptr ? f->helmholtz_model->saturation : nullptr;
+            const bool valid = c != nullptr && c->spl_t_bubble_of_p > 0 && c->spl_p_bubble_of_t > 0 &&
+                               c->spl_slope_of_t > 0 && c->spl_intercept_of_t > 0 && c->spl_rho_vapor_of_p > 0;
+            if (status == 0) {
+                EXPECT_TRUE(valid);
+            } else {
+                EXPECT_EQ(status, 2);
+                const std::string end = "\nTwo-phase fluid initialization failure";
+                const std::string err = Captured().err;
+                ASSERT_GE(err.size(), end.size());
+                EXPECT_EQ(err.substr(err.size() - end.size()), end);
+                ++failedCurves;
+            }
+        }
+        tpf_fluid_clear(f);
+        if (done || k > setUp) break;
+    }
+    EXPECT_GT(failedCurves, 0);
+    VexFree(f);
 }
 
 // R407C: pseudo-pure Helmholtz row 34, ideal-gas row 38, database code 24, two components.
