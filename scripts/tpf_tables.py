@@ -14,6 +14,12 @@ citations; this script is the only reader. It writes
 
     fluids/tpf/tpf_database_table.cpp   TpfFluidDatabase[59][11][19]
     fluids/tpf/tpf_ideal_gas_table.cpp  IdealGasTable[81][42]
+    fluids/tpf/tpf_helmholtz_table.cpp  HelmholtzParameterTable[69][295], EcsShapeFactorTable[1][33]
+    fluids/tpf/tpf_mbwr_table.cpp       TpfMbwrTable[24][43]
+    tests/fluids/tpf/pack_references.h  what the tests take from the pack: its ancillary equations
+                                        (from which tests/fluids/tpf/saturation_tables_gen.cpp
+                                        computes the library's built-in saturation tables) and
+                                        the results of its self-check
 
 Where every fluid's equations go is decided once, in the assignment tables below (DATABASE,
 HELMHOLTZ_ROWS, MBWR_ROWS, IDEAL_ROWS): the database entry of a fluid names, for each model
@@ -30,9 +36,11 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOP = os.path.dirname(HERE)
-OUT_DIR = os.path.join(TOP, "fluids", "tpf")
-DATABASE_FILE = "tpf_database_table.cpp"
-IDEAL_FILE = "tpf_ideal_gas_table.cpp"
+DATABASE_FILE = "fluids/tpf/tpf_database_table.cpp"
+IDEAL_FILE = "fluids/tpf/tpf_ideal_gas_table.cpp"
+HELMHOLTZ_FILE = "fluids/tpf/tpf_helmholtz_table.cpp"
+MBWR_FILE = "fluids/tpf/tpf_mbwr_table.cpp"
+REFERENCES_FILE = "tests/fluids/tpf/pack_references.h"
 
 UNFILLED = -123456789.0
 
@@ -534,6 +542,8 @@ def model_comment(pack, code, m):
         return "Helmholtz row %d, 50-term form of the MBWR set; %s" % (s, pack.mbwr[source[1]]["citation"])
     eq = pack.equation(row_fluid, source)
     extra = ", extended corresponding states on %s" % NAMES[row_fluid] if m[3] == 4 else ""
+    if incomplete(eq):
+        extra += " (not whole in the pack: the row holds no data)"
     return "Helmholtz row %d, %s%s; %s" % (s, source, extra, eq["citation"])
 
 
@@ -566,6 +576,403 @@ def database_entries(pack):
         rows.append(([], "not used"))
         entries.append((rows, "%d %s%s" % (k, NAMES[k], " (documented entry)" if told else "")))
     return entries
+
+
+# ---------------------------------------------------------------------------------------------
+# Helmholtz rows
+# ---------------------------------------------------------------------------------------------
+
+HELMHOLTZ_TABLE_ROWS = 69
+HELMHOLTZ_WORDS = 295
+# Rows whose power tables the library builds from shared powers; the others it evaluates by the
+# general formula.
+SPECIALISED_ROWS = set(range(0, 44)) | set(range(45, 54))
+# Rows that must share every exponent with the first of their group.
+EXPONENT_GROUPS = [[0, 1, 2, 5, 7, 8, 9, 13, 18, 21, 22, 25, 26, 35], [4, 6, 23], [15, 27, 45, 56]]
+# Equations that give no limits of their own: the extended range of GERG-2008.
+GERG_RANGE = {"T_max_K": 700.0, "p_max_kPa": 70000.0}
+
+
+class RowTerms:
+    """A residual part in the row's form: ordinary terms N d^d t^t exp(-d^e) and extended
+    terms N d^d t^t exp(-eta (d - eps)^e - beta (t - gamma)^f)."""
+
+    def __init__(self):
+        self.ordinary = []  # (N, t, d, e)
+        self.extended = []  # (N, t, d, e, f, eta, beta, gamma, eps)
+
+    def derivatives(self, delta, tau):
+        """alpha_r and its first and second delta derivatives."""
+        a = a1 = a2 = 0.0
+        for N, t, d, e in self.ordinary:
+            v = N * delta ** d * tau ** t * (math.exp(-delta ** e) if e else 1.0)
+            l1 = d / delta - (e * delta ** (e - 1) if e else 0.0)
+            l2 = -d / delta ** 2 - (e * (e - 1) * delta ** (e - 2) if e else 0.0)
+            a += v
+            a1 += v * l1
+            a2 += v * (l1 * l1 + l2)
+        for N, t, d, e, f, eta, beta, gamma, eps in self.extended:
+            x = delta - eps
+            v = N * delta ** d * tau ** t * math.exp(-eta * x ** e - beta * (tau - gamma) ** f)
+            l1 = d / delta - eta * e * x ** (e - 1)
+            l2 = -d / delta ** 2 - (eta * e * (e - 1) * x ** (e - 2) if e != 1 else 0.0)
+            a += v
+            a1 += v * l1
+            a2 += v * (l1 * l1 + l2)
+        return a, a1, a2
+
+
+def equation_terms(eq):
+    terms = RowTerms()
+    for t in eq["terms"]:
+        if t["kind"] == "power":
+            if t.get("g", 1.0) != 1.0 and t["l"] != 0:
+                raise SystemExit("%s: a power term with g = %g" % (eq["id"], t["g"]))
+            terms.ordinary.append((t["n"], t["t"], t["d"], t["l"]))
+        elif t["kind"] == "gaussian":
+            terms.extended.append((t["n"], t["t"], t["d"], 2, 2, t["eta"], t["beta"], t["gamma"], t["epsilon"]))
+        elif t["kind"] == "exp_delta_tau":
+            if t.get("gd", 1.0) != 1.0 or t.get("gt", 1.0) != 1.0:
+                raise SystemExit("%s: an exp(-delta^l - tau^m) term with factors" % eq["id"])
+            terms.extended.append((t["n"], t["t"], t["d"], t["l"], t["m"], 1, 1, 0, 0))
+        else:
+            raise SystemExit("%s: a %s term does not fit the row" % (eq["id"], t["kind"]))
+    if len(terms.ordinary) > 50 or len(terms.extended) > 10:
+        raise SystemExit("%s: too many terms for a row" % eq["id"])
+    return terms
+
+
+MBWR_POLY = {2: [(1, 1), (2, 0.5), (3, 0), (4, -1), (5, -2)], 3: [(6, 1), (7, 0), (8, -1), (9, -2)],
+             4: [(10, 1), (11, 0), (12, -1)], 5: [(13, 0)], 6: [(14, -1), (15, -2)], 7: [(16, -1)],
+             8: [(17, -1), (18, -2)], 9: [(19, -2)]}
+MBWR_EXP = {1: [(20, 0), (21, -1)], 2: [(22, 0), (23, -2)], 3: [(24, 0), (25, -1)], 4: [(26, 0), (27, -2)],
+            5: [(28, 0), (29, -1)], 6: [(30, 0), (31, -1), (32, -2)]}
+
+
+def mbwr_terms(mb):
+    """The MBWR set as alpha_r(delta, tau) with delta = rho/rho_gamma, tau = T_c/T: A^r =
+    sum_n a_n rho^(n-1)/(n-1) + sum_k g_k/T^2 J_k, J_k = (k-1)!/(2 gamma^k) (1 - E sum_{j<k}
+    delta^2j/j!), E = exp(-delta^2), divided by R T/100. 19 polynomial terms, then 18 terms with
+    exp(-delta^2) (one per power of delta and of tau), then the 13 constant parts of J_k."""
+    c = mb["spec_columns"]
+    b = [None] + [mb["b"]["b%d" % i] for i in range(1, 33)]
+    R, Tc, rg = c["R_J_per_mol_K"], c["T_crit_K"], c["rho_gamma_mol_per_dm3"]
+    gamma = 1.0 / (rg * rg)
+    terms = RowTerms()
+    for n in range(2, 10):
+        for bi, s in MBWR_POLY[n]:
+            terms.ordinary.append((100.0 * b[bi] * Tc ** (s - 1) * rg ** (n - 1) / ((n - 1) * R), 1 - s, n - 1, 0))
+    constant, exponential = [], {}
+    for k in range(1, 7):
+        for bi, s in MBWR_EXP[k]:
+            coef = 100.0 * b[bi] * Tc ** (s - 3) * math.factorial(k - 1) / (2.0 * gamma ** k * R)
+            constant.append((coef, 3 - s, 0, 0))
+            for j in range(k):
+                key = (2 * j, 3 - s)
+                exponential[key] = exponential.get(key, 0.0) - coef / math.factorial(j)
+    terms.ordinary += [(exponential[key], key[1], key[0], 2) for key in sorted(exponential)]
+    terms.ordinary += constant
+    if len(terms.ordinary) != 50:
+        raise SystemExit("%s: %d terms in the 50-term form" % (mb["name"], len(terms.ordinary)))
+    return terms
+
+
+def pressure_kpa(terms, R, t_red, rho_red, T, rho):
+    _, a1, _ = terms.derivatives(rho / rho_red, t_red / T)
+    return rho * R * T * (1.0 + rho / rho_red * a1)
+
+
+def liquid_density(terms, R, t_red, rho_red, T, p, start):
+    """Density [mol/dm3] at (T, p [kPa]) on the liquid branch from a liquid start."""
+    rho = start
+    for _ in range(200):
+        delta = rho / rho_red
+        _, a1, a2 = terms.derivatives(delta, t_red / T)
+        f = rho * R * T * (1.0 + delta * a1) - p
+        dp = R * T * (1.0 + 2.0 * delta * a1 + delta * delta * a2)
+        if dp <= 0.0:
+            raise SystemExit("no liquid branch at %g K from %g mol/dm3" % (T, start))
+        step = -f / dp
+        step = max(-0.2 * rho, min(0.2 * rho, step))
+        rho += step
+        if abs(step) < 1e-13 * rho:
+            return rho
+    raise SystemExit("the liquid density at %g K, %g kPa does not converge" % (T, p))
+
+
+def incomplete(eq):
+    """What the pack says it left out of an equation (a term block not transcribed)."""
+    return [x for x in (eq.get("notes") or []) if "not transcribed" in x]
+
+
+def check_point(pack, code, eq):
+    """Where the pack's self-check took the pressure of an equation: the fluid's critical point
+    for its reference equation, the reducing point for the others."""
+    if eq is pack.reference(code):
+        ident = pack.fluids[code]["identity"]
+        return ident["T_crit_K"], ident["rho_crit_mol_per_dm3"]
+    return eq["T_red_K"], eq["rho_red_mol_per_dm3"]
+
+
+def helmholtz_equation_row(pack, code, eq):
+    ident = pack.fluids[code]["identity"]
+    terms = equation_terms(eq)
+    R, M = eq["R_J_per_mol_K"], eq["molar_mass_g_per_mol"]
+    t_red, rho_red = eq["T_red_K"], eq["rho_red_mol_per_dm3"]
+    if eq is pack.reference(code):
+        # the reference equation describes the fluid: its critical point is the fluid's
+        crit = (ident["T_crit_K"], ident["p_crit_kPa"], ident["rho_crit_mol_per_dm3"])
+        where = "critical point of the fluid"
+    else:
+        crit = (t_red, pressure_kpa(terms, R, t_red, rho_red, t_red, rho_red), rho_red)
+        where = "critical point at the reducing point"
+    if check_point(pack, code, eq) != (crit[0], crit[2]):
+        raise SystemExit("%s: the critical point is not where the self-check took it" % eq["id"])
+    limits = dict(eq.get("limits") or {})
+    notes = [where]
+    if "T_min_K" not in limits:
+        limits["T_min_K"] = ident["T_triple_K"]
+        notes.append("T_min the triple point")
+    if "T_max_K" not in limits or "p_max_kPa" not in limits:
+        for k, v in GERG_RANGE.items():
+            limits.setdefault(k, v)
+        notes.append("T_max, p_max the extended range of GERG-2008")
+    if "rho_max_mol_per_dm3" not in limits:
+        start = ident.get("rho_triple_liquid_mol_per_dm3") or 3.0 * rho_red
+        limits["rho_max_mol_per_dm3"] = float("%.10g" % liquid_density(
+            terms, R, t_red, rho_red, limits["T_min_K"], limits["p_max_kPa"], start))
+        notes.append("rho_max its density at (T_min, p_max)")
+    omega = eq.get("acentric_factor")
+    if omega is None:
+        omega = ident["acentric_factor"]
+        notes.append("acentric factor of the fluid")
+    head = [limits["T_min_K"], limits["T_max_K"], limits["p_max_kPa"], limits["rho_max_mol_per_dm3"], M,
+            crit[0], crit[1], crit[2], t_red, rho_red, R, omega]
+    return head, terms, "; ".join(notes)
+
+
+def mbwr_helmholtz_row(mb):
+    c = mb["spec_columns"]
+    head = [c["T_min_K"], c["T_max_K"], c["p_max_kPa"], c["rho_max_mol_per_dm3"], c["molar_mass_g_per_mol"],
+            c["T_crit_K"], c["p_crit_kPa"], c["rho_crit_mol_per_dm3"], c["T_crit_K"], c["rho_gamma_mol_per_dm3"],
+            c["R_J_per_mol_K"], c["acentric_factor"]]
+    return head, mbwr_terms(mb)
+
+
+def pack_row(head, terms, flag):
+    n, m = len(terms.ordinary), len(terms.extended)
+    row = list(head) + [n, m]
+    both = terms.ordinary + [x[:4] for x in terms.extended]
+    for k in range(4):
+        row += [x[k] for x in both]
+    for k in range(4, 9):
+        row += [x[k] for x in terms.extended]
+    row.append(flag)
+    if len(row) != 15 + 4 * n + 9 * m or len(row) > HELMHOLTZ_WORDS:
+        raise SystemExit("a Helmholtz row of %d values" % len(row))
+    return row
+
+
+def exponents(row):
+    n, m = int(row[12]), int(row[13])
+    return row[14 + (n + m):14 + 4 * (n + m)] + row[14 + 4 * (n + m):14 + 4 * (n + m) + 5 * m]
+
+
+def helmholtz_rows(pack):
+    rows = []
+    for r in range(HELMHOLTZ_TABLE_ROWS):
+        if r not in HELMHOLTZ_ROWS:
+            rows.append(([], "not used"))
+            continue
+        code, source = HELMHOLTZ_ROWS[r]
+        flag = 1 if r in SPECIALISED_ROWS else 0
+        if source is None:
+            rows.append(([UNFILLED], "%s: no published equation" % NAMES[code]))
+        elif isinstance(source, tuple):
+            mb = pack.mbwr[source[1]]
+            head, terms = mbwr_helmholtz_row(mb)
+            rows.append((pack_row(head, terms, flag), "%s, 50-term form of its MBWR set (rho_red = rho_gamma, "
+                         "T_red = T_c); %s" % (NAMES[code], mb["citation"])))
+        else:
+            eq = pack.equation(code, source)
+            if incomplete(eq):
+                rows.append(([UNFILLED], "%s, %s: %s; the pack does not hold the whole equation" % (
+                    NAMES[code], source, "; ".join(incomplete(eq)))))
+                continue
+            head, terms, notes = helmholtz_equation_row(pack, code, eq)
+            rows.append((pack_row(head, terms, flag), "%s, %s (%s; %s); %s" % (NAMES[code], source, eq["role"], notes,
+                                                                               eq["citation"])))
+    for group in EXPONENT_GROUPS:
+        first = exponents(rows[group[0]][0])
+        for r in group[1:]:
+            if exponents(rows[r][0]) != first:
+                raise SystemExit("Helmholtz row %d does not share the exponents of row %d" % (r, group[0]))
+    return rows
+
+
+# The shape factors of R236EA against R134A: what is published, the rest unset.
+ECS_ROW = {7: 412.44, 10: 152.0384, 11: 9, 12: 0.0, 13: 0.9073077296091552, 16: 0.0, 18: 1.3335253534183662,
+           31: 0.0, 32: 0.0}
+ECS_WORDS = 33
+
+
+def ecs_rows():
+    row = [ECS_ROW.get(i, UNFILLED) for i in range(ECS_WORDS)]
+    return [(row, "R236EA against R134A (row 3): T_c, molar mass, k = 9 and c0, c1, c4, c6 as published; "
+                  "c2, c3, c5, c7, c8, the limits and the critical pressure and density are not, so the row "
+                  "is unset")]
+
+
+# ---------------------------------------------------------------------------------------------
+# MBWR rows
+# ---------------------------------------------------------------------------------------------
+
+MBWR_TABLE_ROWS = 24
+# What the rows of two sets take from elsewhere, by database code.
+MBWR_NOTES = {
+    1: "normal hydrogen takes the only open set, parahydrogen's, with its own limits and critical constants",
+    38: "the source states no gamma: rho_gamma is the row's 8.3776661 mol/dm3, at which the pressure at T_c is p_c within 1.4e-4",
+}
+MBWR_WORDS = 43
+MBWR_COLUMNS = ["T_min_K", "T_max_K", "p_max_kPa", "rho_max_mol_per_dm3", "molar_mass_g_per_mol", "T_crit_K",
+                "p_crit_kPa", "rho_crit_mol_per_dm3", "rho_gamma_mol_per_dm3", "R_J_per_mol_K", "acentric_factor"]
+
+
+def mbwr_rows(pack):
+    by_row = {r: code for code, r in MBWR_ROWS.items()}
+    rows = []
+    for r in range(MBWR_TABLE_ROWS):
+        if r not in by_row:
+            rows.append(([], "not used"))
+            continue
+        mb = pack.mbwr[by_row[r]]
+        if mb["spec_table_row"] != r:
+            raise SystemExit("%s: MBWR row %d, the pack says %d" % (mb["name"], r, mb["spec_table_row"]))
+        row = [mb["spec_columns"][k] for k in MBWR_COLUMNS] + [mb["b"]["b%d" % i] for i in range(1, 33)]
+        comment = "%s; %s" % (mb["name"], mb["citation"])
+        if by_row[r] in MBWR_NOTES:
+            comment += " (%s)" % MBWR_NOTES[by_row[r]]
+        rows.append((row, comment))
+    return rows
+
+
+# ---------------------------------------------------------------------------------------------
+# References for the tests
+# ---------------------------------------------------------------------------------------------
+
+PSEUDO_PURE = [23, 24, 25, 26, 39]
+
+
+def ancillary(a, M, kind):
+    """(form, T_r, reducing, using_tau_r, n, t, T_min, T_max) of an ancillary in either layout."""
+    if "type" in a:
+        form = 2 if a["type"] == "rhoLnoexp" else 1
+        return form, a["T_r"], a["reducing_value"], a["using_tau_r"], a["n"], a["t"], a["Tmin"], a["Tmax"]
+    pub = a["as_published"]
+    if pub["eq"] != 3 or kind != "pS":
+        raise SystemExit("an ancillary of form %d" % pub["eq"])
+    return 1, a["Tc_K"], 1000.0 * a["pc_kPa"], True, pub["n"], pub["t"], 0.0, a["Tc_K"]
+
+
+def ancillary_line(code, kind, a, M, citation):
+    form, t_r, reducing, tau, n, t, t_min, t_max = ancillary(a, M, kind)
+    if len(n) > 6:
+        raise SystemExit("%s %s: more than 6 terms" % (NAMES[code], kind))
+    return ['    // %s %s: %s' % (NAMES[code], kind, citation),
+            '    {%d, "%s", %d, %s, %s, %d, %d, %s, %s, %s, %s, %s},' % (
+                code, kind, form, fmt(t_r), fmt(reducing), 1 if tau else 0, len(n), fmt_row(n), fmt_row(t),
+                fmt(t_min), fmt(t_max), fmt(M))]
+
+
+def selfcheck_rows(pack):
+    """(row, T, rho, p, T_sat, p_sat) of every filled Helmholtz and MBWR row from the pack's
+    self-check; T_sat 0 where it has no saturation pressure."""
+    with open(os.path.join(pack.root, "selfcheck.json"), encoding="utf-8") as f:
+        check = json.load(f)
+    by_eq = {e["eq"]: e for e in check["helmholtz"]}
+    by_mbwr = {e["row"]: e for e in check["mbwr"]}
+
+    def mbwr_line(code, row, what):
+        mb = pack.mbwr[code]
+        e = by_mbwr[mb["spec_table_row"]]
+        c = mb["spec_columns"]
+        return (row, c["T_crit_K"], c["rho_crit_mol_per_dm3"], e["p_at_spec_critical_point_kPa"], e["T_sat_check_K"],
+                e["p_sat_kPa"], "%s, %s" % (NAMES[code], what))
+
+    helm, mbwr = [], []
+    for r in range(HELMHOLTZ_TABLE_ROWS):
+        if r not in HELMHOLTZ_ROWS or HELMHOLTZ_ROWS[r][1] is None:
+            continue
+        code, source = HELMHOLTZ_ROWS[r]
+        if isinstance(source, tuple):
+            helm.append(mbwr_line(code, r, "50-term form of its MBWR set"))
+            continue
+        eq = pack.equation(code, source)
+        if incomplete(eq):
+            continue
+        e = by_eq[source]
+        T, rho = check_point(pack, code, eq)
+        helm.append((r, T, rho, e["p_at_reducing_point_kPa"], e.get("T_nbp_K", 0.0) if "p_sat_at_T_nbp_kPa" in e else 0.0,
+                     e.get("p_sat_at_T_nbp_kPa", 0.0), source))
+    for code, r in sorted(MBWR_ROWS.items(), key=lambda x: x[1]):
+        mbwr.append(mbwr_line(code, r, "MBWR"))
+    return helm, mbwr
+
+
+def write_references(pack):
+    lines = [HEADER, "// Test references from the published-data pack.", "#pragma once", "",
+             "// An ancillary equation, theta = 1 - T/T_r: form 1 is reducing exp((T_r/T if using_tau_r)",
+             "// sum n theta^t), form 2 reducing (1 + sum n theta^t). Pressures in Pa, densities in mol/m3.",
+             "struct PackAncillary {",
+             "    int code;",
+             "    const char* kind;  // pS saturation, pL bubble, pV dew pressure; rhoL, rhoV densities",
+             "    int form;",
+             "    double t_r;",
+             "    double reducing;",
+             "    int using_tau_r;",
+             "    int count;",
+             "    double n[6];",
+             "    double t[6];",
+             "    double t_min;",
+             "    double t_max;",
+             "    double molar_mass;  // g/mol, of the fluid's reference equation",
+             "};",
+             "",
+             "// The bubble and dew ancillaries of the pseudo-pure blends and air.",
+             "inline constexpr PackAncillary kPseudoPureAncillaries[] = {"]
+    for code in PSEUDO_PURE:
+        eq = pack.reference(code)
+        for kind in ("pL", "pV", "rhoL", "rhoV"):
+            a = pack.fluids[code]["ancillaries"][kind]
+            lines += ancillary_line(code, kind, a, eq["molar_mass_g_per_mol"], a["citation"])
+    lines += ["};", "", "// The saturation pressure and densities of every other fluid that has them.",
+              "inline constexpr PackAncillary kSaturationAncillaries[] = {"]
+    for code in range(len(NAMES)):
+        anc = pack.fluids[code].get("ancillaries") or {}
+        M = pack.reference(code)["molar_mass_g_per_mol"] if pack.fluids[code]["helmholtz"] else 0.0
+        for kind in ("pS", "rhoL", "rhoV"):
+            a = anc.get(kind) or (anc.get("vapor_Pressure") if kind == "pS" else None)
+            if a is None or code in PSEUDO_PURE:
+                continue
+            lines += ancillary_line(code, kind, a, M, a.get("citation", pack.reference(code)["citation"]))
+    lines += ["};", "",
+              "// The pack's self-check: the pressure p [kPa] of a row's equation at (T [K], rho [mol/dm3])",
+              "// and its saturation pressure p_sat [kPa] at T_sat [K] (T_sat 0: none).",
+              "struct PackPressureCheck {",
+              "    int row;",
+              "    double T;",
+              "    double rho;",
+              "    double p;",
+              "    double t_sat;",
+              "    double p_sat;",
+              "};", ""]
+    helm, mbwr = selfcheck_rows(pack)
+    for name, checks in (("kHelmholtzRowChecks", helm), ("kMbwrRowChecks", mbwr)):
+        lines.append("inline constexpr PackPressureCheck %s[] = {" % name)
+        for row, T, rho, p, ts, ps, what in checks:
+            lines.append("    {%d, %s, %s, %s, %s, %s},  // %s" % (row, fmt(T), fmt(rho), fmt(p), fmt(ts), fmt(ps), what))
+        lines.append("};")
+    return "\n".join(lines) + "\n"
 
 
 # ---------------------------------------------------------------------------------------------
@@ -622,9 +1029,45 @@ def write_ideal(pack):
     return "\n".join(lines) + "\n"
 
 
+def write_helmholtz(pack):
+    lines = [HEADER, '#include "fluids/tpf/tpf_helmholtz.h"', "",
+             "// Row layout: 0 T_min [K], 1 T_max [K], 2 p_max [kPa], 3 rho_max [mol/dm3], 4 molar mass [g/mol],",
+             "// 5 T_c [K], 6 p_c [kPa], 7 rho_c [mol/dm3], 8 T_red [K], 9 rho_red [mol/dm3], 10 R [J/(mol K)],",
+             "// 11 acentric factor, 12 n, 13 m, then N, t, d, e (n + m each), f, eta, beta, gamma, epsilon",
+             "// (m each) and the specialised flag. Rows 59 to 68 are empty.",
+             "const double HelmholtzParameterTable[kHelmholtzRows][kHelmholtzWords] = {"]
+    for r, (row, comment) in enumerate(helmholtz_rows(pack)):
+        lines.append("    // %d: %s" % (r, comment))
+        lines.append("    %s," % fmt_row(row))
+    lines.append("};")
+    lines += ["", "// 0 T_min [K], 1 T_max [K], 2 p_max [kPa], 3 rho_max [mol/dm3], 4-6 counts, 7 T_c [K],",
+              "// 8 p_c [kPa], 9 rho_c [mol/dm3], 10 molar mass [g/mol], 11 k, 12-20 c0 to c8, 21-30 further",
+              "// values; an unset value holds the unfilled mark.",
+              "const double EcsShapeFactorTable[kEcsRows][kEcsWords] = {"]
+    for r, (row, comment) in enumerate(ecs_rows()):
+        lines.append("    // %d: %s" % (r, comment))
+        lines.append("    %s," % fmt_row(row))
+    lines.append("};")
+    return "\n".join(lines) + "\n"
+
+
+def write_mbwr(pack):
+    lines = [HEADER, '#include "fluids/tpf/tpf_mbwr.h"', "",
+             "// Row layout: 0 T_min [K], 1 T_max [K], 2 p_max [kPa], 3 rho_max [mol/dm3], 4 molar mass [g/mol],",
+             "// 5 T_c [K], 6 p_c [kPa], 7 rho_c [mol/dm3], 8 rho_gamma [mol/dm3], 9 R [J/(mol K)], 10 acentric",
+             "// factor, 11-42 b1 to b32 (pressure in bar, rho in mol/dm3). Rows 14 to 23 are empty.",
+             "const double TpfMbwrTable[kTpfMbwrRows][kTpfMbwrWords] = {"]
+    for r, (row, comment) in enumerate(mbwr_rows(pack)):
+        lines.append("    // %d: %s" % (r, comment))
+        lines.append("    %s," % fmt_row(row))
+    lines.append("};")
+    return "\n".join(lines) + "\n"
+
+
 def outputs(pack):
     check_assignment(pack)
-    return {DATABASE_FILE: write_database(pack), IDEAL_FILE: write_ideal(pack)}
+    return {DATABASE_FILE: write_database(pack), IDEAL_FILE: write_ideal(pack), HELMHOLTZ_FILE: write_helmholtz(pack),
+            MBWR_FILE: write_mbwr(pack), REFERENCES_FILE: write_references(pack)}
 
 
 def main(argv):
@@ -640,7 +1083,7 @@ def main(argv):
     texts = outputs(pack)
     status = 0
     for name, text in texts.items():
-        path = os.path.join(OUT_DIR, name)
+        path = os.path.join(TOP, name)
         if args.check:
             try:
                 with open(path, encoding="utf-8") as f:
@@ -649,7 +1092,7 @@ def main(argv):
                 old = ""
             if old != text:
                 sys.stdout.writelines(difflib.unified_diff(old.splitlines(True), text.splitlines(True),
-                                                           "fluids/tpf/" + name, "regenerated"))
+                                                           name, "regenerated"))
                 status = 1
         else:
             with open(path, "w", encoding="utf-8") as f:

@@ -802,7 +802,7 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {1, 1, 1, 1, 3},
         // triple point (K, kPa, mol/dm3): identity of the pack
         {175.61, 0.00018635025970147672, 28.23039662167143},
-        // code 3: Helmholtz row 52, CH4O-cp1; L. Piazza and R. Span, "An equation of state for methanol including the association term of SAFT", Fluid Phase Equilib. 349 (2013) 12-24, doi:10.1016/j.fluid.2013.03.024; ideal row 56
+        // code 3: Helmholtz row 52, CH4O-cp1 (not whole in the pack: the row holds no data); L. Piazza and R. Span, "An equation of state for methanol including the association term of SAFT", Fluid Phase Equilib. 349 (2013) 12-24, doi:10.1016/j.fluid.2013.03.024; ideal row 56
         {3, 52, 56, 2, -1},
         // viscosity (selected with the transport tables)
         {},

@@ -451,10 +451,16 @@ int tpf_init_pure_fluid(TpfFluid* f, int k, int modelCode) {
     f->surface_tension_data = tpf_surface_tension_record(Word(entry, surfaceRow, 0), Word(entry, surfaceRow, 1));
     if (modelCode == kPseudoPureCode && f->component_count != 0 && f->helmholtz_model != nullptr) {
         SaturationCurves* curves = f->helmholtz_model->saturation;
-        tpf_pseudo_pure_curves(f->fluid_code, curves);
+        // A curve that could not be built leaves its handle at -1: such a fluid must not pass
+        // for a ready one.
+        const int status = tpf_pseudo_pure_curves(f->fluid_code, curves);
         curves->t_crit = curves->t_max_t;
         curves->p_crit = curves->p_max_t;
         curves->rho_crit = curves->rho_max_t;
+        if (status == 2) {
+            VexFprintf(stderr, "\nTwo-phase fluid initialization failure");
+            return 2;
+        }
     }
     return 0;
 }

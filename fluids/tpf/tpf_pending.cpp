@@ -1,15 +1,10 @@
-// Parts of the two-phase library that are not built yet: the Helmholtz and MBWR models, the
-// transport correlations, the mixtures, and the two-phase pressure rule of bubble and dew
-// curves (it needs the 1-D cubic splines). Their tables have no rows here, so the fluid
-// initialisation refuses those models before it would reach them; a function that is called
-// anyway names itself and stops the run. Record lookups find nothing (null), and release
-// hooks, which run at the end of a run, only free. Each later model replaces its part of
-// this file.
+// Parts of the two-phase library that are not built yet: the transport correlations and the
+// mixtures. A function that is called anyway names itself and stops the run. Record lookups
+// find nothing (null), and release hooks, which run at the end of a run, only free. Each later
+// part replaces its part of this file.
 #include <cstdio>
 
 #include "fluids/tpf/tpf_fluid.h"
-#include "fluids/tpf/tpf_helmholtz.h"
-#include "fluids/tpf/tpf_mbwr.h"
 #include "fluids/tpf/tpf_mixture.h"
 #include "fluids/tpf/tpf_saturation.h"
 #include "fluids/tpf/tpf_transport.h"
@@ -29,119 +24,6 @@ void NotBuilt(const char* name) {
 #define VEX_TPF_PENDING(name) \
     NotBuilt(#name);          \
     return {}
-
-// ---- Helmholtz model ----
-
-const double* tpf_helm_table_row(int) { return nullptr; }
-const double* tpf_ecs_table_row(int) { return nullptr; }
-HelmholtzParameterSet* tpf_helm_parameters(int, double*, double*, double*, double*, double*, double*) {
-    VEX_TPF_PENDING(tpf_helm_parameters);
-}
-void tpf_helm_parameters_release(HelmholtzParameterSet*) {}
-TpfEcsShapeFactors* tpf_ecs_shape_factors(int, double, double, double*, double*, double*, double*, double*, double*,
-                                          double*, double*) {
-    VEX_TPF_PENDING(tpf_ecs_shape_factors);
-}
-void tpf_ecs_release(TpfEcsShapeFactors*) {}
-TpfHelmholtzModel* tpf_helm_model_new() { VEX_TPF_PENDING(tpf_helm_model_new); }
-void tpf_helm_model_free(TpfHelmholtzModel*) {}
-void tpf_helmholtz_build_saturation(TpfHelmholtzModel*, double, double) {
-    NotBuilt("tpf_helmholtz_build_saturation");
-}
-void tpf_pseudo_pure_curves(int, SaturationCurves*) { NotBuilt("tpf_pseudo_pure_curves"); }
-double tpf_helm_pressure(TpfHelmholtzModel*, double, double) { VEX_TPF_PENDING(tpf_helm_pressure); }
-double tpf_helm_dpdt(TpfHelmholtzModel*, double, double) { VEX_TPF_PENDING(tpf_helm_dpdt); }
-double tpf_helm_dpdv(TpfHelmholtzModel*, double, double) { VEX_TPF_PENDING(tpf_helm_dpdv); }
-double tpf_helm_d2pdv2(TpfHelmholtzModel*, double, double) { VEX_TPF_PENDING(tpf_helm_d2pdv2); }
-double tpf_helm_tdpdt_minus_p(TpfHelmholtzModel*, double, double) { VEX_TPF_PENDING(tpf_helm_tdpdt_minus_p); }
-double tpf_helm_residual_helmholtz(TpfHelmholtzModel*, double, double) {
-    VEX_TPF_PENDING(tpf_helm_residual_helmholtz);
-}
-double tpf_helm_residual_entropy(TpfHelmholtzModel*, double, double) { VEX_TPF_PENDING(tpf_helm_residual_entropy); }
-double tpf_helm_residual_energy(TpfHelmholtzModel*, double, double) { VEX_TPF_PENDING(tpf_helm_residual_energy); }
-double tpf_helm_residual_cv(TpfHelmholtzModel*, double, double) { VEX_TPF_PENDING(tpf_helm_residual_cv); }
-double tpf_helm_density_helmholtz(TpfHelmholtzModel*, double, double) {
-    VEX_TPF_PENDING(tpf_helm_density_helmholtz);
-}
-double tpf_helm_temperature_pd(TpfHelmholtzModel*, double, double, double, int*) {
-    VEX_TPF_PENDING(tpf_helm_temperature_pd);
-}
-void tpf_helm_split_t(TpfFluid*, double, double, double*, double*, double*) { NotBuilt("tpf_helm_split_t"); }
-void tpf_helm_saturation_x_t(TpfFluid*, double, double, double*, double*, double*) {
-    NotBuilt("tpf_helm_saturation_x_t");
-}
-void tpf_helm_saturation_t_refined(TpfFluid*, double, double*, double*, double*) {
-    NotBuilt("tpf_helm_saturation_t_refined");
-}
-void tpf_helm_saturation_p(TpfFluid*, double, double*, double*, double*) { NotBuilt("tpf_helm_saturation_p"); }
-void tpf_helm_saturation_p_rho(TpfFluid*, double, double, double*, double*, double*) {
-    NotBuilt("tpf_helm_saturation_p_rho");
-}
-void tpf_helm_saturation_p_h(TpfFluid*, double, double, double*, double*, double*) {
-    NotBuilt("tpf_helm_saturation_p_h");
-}
-double tpf_helm_two_phase_dpdt(TpfFluid*, double, double) { VEX_TPF_PENDING(tpf_helm_two_phase_dpdt); }
-double tpf_helm_pressure_vt(TpfFluid*, double, double, double*) { VEX_TPF_PENDING(tpf_helm_pressure_vt); }
-double tpf_helm_volume_pt_side(TpfFluid*, double, double, double, int*, int*) {
-    VEX_TPF_PENDING(tpf_helm_volume_pt_side);
-}
-double tpf_helm_temperature_pv(TpfFluid*, double, double, double, int, int*) {
-    VEX_TPF_PENDING(tpf_helm_temperature_pv);
-}
-double tpf_density_pt(TpfFluid*, double, double, int*) { VEX_TPF_PENDING(tpf_density_pt); }
-
-// ---- MBWR model ----
-
-const double* tpf_mbwr_table_row(int) { return nullptr; }
-TpfMbwrCoefficients* tpf_mbwr_load(int, double*, double*, double*, double*, double*, double*, double*, double*,
-                                   double*) {
-    VEX_TPF_PENDING(tpf_mbwr_load);
-}
-void tpf_mbwr_coefficients_release(TpfMbwrCoefficients*) {}
-TpfMbwrModel* tpf_mbwr_model_new() { VEX_TPF_PENDING(tpf_mbwr_model_new); }
-void tpf_mbwr_model_free(TpfMbwrModel*) {}
-void tpf_mbwr_build_saturation(TpfMbwrModel*, double, double) { NotBuilt("tpf_mbwr_build_saturation"); }
-double tpf_mbwr_pressure(TpfMbwrCoefficients*, double, double) { VEX_TPF_PENDING(tpf_mbwr_pressure); }
-double tpf_mbwr_dpdt(TpfMbwrCoefficients*, double, double) { VEX_TPF_PENDING(tpf_mbwr_dpdt); }
-double tpf_mbwr_dpdv(TpfMbwrCoefficients*, double, double) { VEX_TPF_PENDING(tpf_mbwr_dpdv); }
-double tpf_mbwr_d2pdv2(TpfMbwrCoefficients*, double, double) { VEX_TPF_PENDING(tpf_mbwr_d2pdv2); }
-double tpf_mbwr_tdpdt_minus_p(TpfMbwrCoefficients*, double, double) { VEX_TPF_PENDING(tpf_mbwr_tdpdt_minus_p); }
-double tpf_mbwr_residual_energy(TpfMbwrCoefficients*, double, double) { VEX_TPF_PENDING(tpf_mbwr_residual_energy); }
-double tpf_mbwr_residual_entropy(TpfMbwrCoefficients*, double, double) {
-    VEX_TPF_PENDING(tpf_mbwr_residual_entropy);
-}
-double tpf_mbwr_residual_cv(TpfMbwrCoefficients*, double, double) { VEX_TPF_PENDING(tpf_mbwr_residual_cv); }
-double tpf_mbwr_density_helmholtz(TpfMbwrCoefficients*, double, double) {
-    VEX_TPF_PENDING(tpf_mbwr_density_helmholtz);
-}
-double tpf_mbwr_residual_helmholtz(TpfMbwrCoefficients*, double, double) {
-    VEX_TPF_PENDING(tpf_mbwr_residual_helmholtz);
-}
-double tpf_mbwr_temperature_pd(TpfMbwrCoefficients*, double, double, double, int*) {
-    VEX_TPF_PENDING(tpf_mbwr_temperature_pd);
-}
-double tpf_mbwr_temperature_pv(TpfMbwrModel*, double, double, double, int, int*) {
-    VEX_TPF_PENDING(tpf_mbwr_temperature_pv);
-}
-double tpf_mbwr_volume_pt_side(TpfMbwrModel*, double, double, double, int*, int*) {
-    VEX_TPF_PENDING(tpf_mbwr_volume_pt_side);
-}
-double tpf_mbwr_volume_pt(TpfMbwrModel*, double, double, int*) { VEX_TPF_PENDING(tpf_mbwr_volume_pt); }
-void tpf_mbwr_saturation_t(TpfMbwrModel*, double, double*, double*, double*) { NotBuilt("tpf_mbwr_saturation_t"); }
-void tpf_mbwr_saturation_p(TpfMbwrModel*, double, double*, double*, double*) { NotBuilt("tpf_mbwr_saturation_p"); }
-double tpf_mbwr_saturation_p_slope(TpfMbwrModel*, double, double*, double*, double*) {
-    VEX_TPF_PENDING(tpf_mbwr_saturation_p_slope);
-}
-double tpf_mbwr_saturation_p_density(TpfMbwrModel*, double, double*, double*, double*) {
-    VEX_TPF_PENDING(tpf_mbwr_saturation_p_density);
-}
-double tpf_mbwr_pressure_vt(TpfMbwrModel*, double, double, double*) { VEX_TPF_PENDING(tpf_mbwr_pressure_vt); }
-void tpf_mbwr_split_t(TpfMbwrModel*, double, double, double*, double*, double*, double*) {
-    NotBuilt("tpf_mbwr_split_t");
-}
-void tpf_mbwr_saturation_t_refined(TpfMbwrModel*, double, double*, double*, double*) {
-    NotBuilt("tpf_mbwr_saturation_t_refined");
-}
 
 // ---- transport ----
 
@@ -224,25 +106,3 @@ double tpf_mix_volume_pt_side(TpfFluid*, double, double, double, int*, int*) {
     VEX_TPF_PENDING(tpf_mix_volume_pt_side);
 }
 
-
-// ---- the two-phase pressure rule of bubble and dew curves (needs the 1-D cubic splines) ----
-
-int tpf_sat_build_two_phase_rule(SaturationCurves*, int, double*, double*, double*, double*, double*) {
-    VEX_TPF_PENDING(tpf_sat_build_two_phase_rule);
-}
-double tpf_sat_slope(SaturationCurves*, double) { VEX_TPF_PENDING(tpf_sat_slope); }
-double tpf_sat_intercept(SaturationCurves*, double) { VEX_TPF_PENDING(tpf_sat_intercept); }
-double tpf_sat_dslope_dt(SaturationCurves*, double) { VEX_TPF_PENDING(tpf_sat_dslope_dt); }
-double tpf_sat_dintercept_dt(SaturationCurves*, double) { VEX_TPF_PENDING(tpf_sat_dintercept_dt); }
-void tpf_sat_state_t_rho(SaturationCurves*, double, double, double*, double*, double*) {
-    NotBuilt("tpf_sat_state_t_rho");
-}
-void tpf_sat_state_t_quality(SaturationCurves*, double, double, double*, double*, double*) {
-    NotBuilt("tpf_sat_state_t_quality");
-}
-void tpf_sat_state_p_rho(SaturationCurves*, double, double, double*, double*, double*) {
-    NotBuilt("tpf_sat_state_p_rho");
-}
-void tpf_sat_state_p_quality(SaturationCurves*, double, double, double*, double*, double*) {
-    NotBuilt("tpf_sat_state_p_quality");
-}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -279,7 +280,7 @@ double tpf_sat_dt_bubble_dp(SaturationCurves* r, double p) { return Slope(r->spl
 double tpf_sat_p_dew_unclamped(SaturationCurves* r, double T) { return Floor(Value(r->spl_p_dew_of_t, T)); }
 double tpf_sat_drho_vapor_dt_unclamped(SaturationCurves* r, double T) { return Slope(r->spl_rho_vapor_of_t, T); }
 
-// ---- two-phase states without the pressure rule ----
+// ---- two-phase states ----
 
 void tpf_sat_state_t(SaturationCurves* r, double T, double* rho_vapor, double* rho_liquid, double* p) {
     if (T > r->t_max_t) {
@@ -303,6 +304,138 @@ void tpf_sat_state_p(SaturationCurves* r, double p, double* rho_vapor, double* r
     *T = (Floor(Value(r->spl_t_bubble_of_p, p)) + Floor(Value(r->spl_t_dew_of_p, p))) / 2.0;
     *rho_vapor = Floor(Value(r->spl_rho_vapor_of_t, *T));
     *rho_liquid = Floor(Value(r->spl_rho_liquid_of_t, *T));
+}
+
+// ---- the two-phase pressure rule p = a(T) rho + b(T) ----
+
+int tpf_sat_build_two_phase_rule(SaturationCurves* r, int n, double* T, double* p_bubble, double* p_dew,
+                                 double* rho_liquid, double* rho_vapor) {
+    const std::size_t count = n > 0 ? static_cast<std::size_t>(n) : 1;
+    // Freed also when a spline construction stops the run.
+    auto work = [count] {
+        return std::unique_ptr<double, decltype(&VexFree)>(static_cast<double*>(VexMalloc(count * sizeof(double))),
+                                                           &VexFree);
+    };
+    auto slopes = work(), intercepts = work();
+    double* slope = slopes.get();
+    double* intercept = intercepts.get();
+    if (slope == nullptr || intercept == nullptr) {
+        VexFprintf(stderr, "\nMemory error while creating saturation data!");
+        return 2;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (std::fabs(rho_liquid[i] - rho_vapor[i]) < 1e-15) {
+            slope[i] = 0.0;
+            intercept[i] = (p_bubble[i] + p_dew[i]) / 2.0;
+        } else {
+            slope[i] = (p_bubble[i] - p_dew[i]) / (rho_liquid[i] - rho_vapor[i]);
+            intercept[i] = p_dew[i] - slope[i] * rho_vapor[i];
+        }
+    }
+    // Natural ends and linear continuation: the one-axis grid spline of the curves with those
+    // settings is the same cubic.
+    r->spl_slope_of_t = tpf_spline_1d(n, T, slope, "(two-phase) a=f(tSatK)");
+    r->spl_intercept_of_t = tpf_spline_1d(n, T, intercept, "(two-phase) b=f(tSatK)");
+    return r->spl_slope_of_t < 0 || r->spl_intercept_of_t < 0 ? 2 : 0;
+}
+
+double tpf_sat_slope(SaturationCurves* r, double T) { return Value(r->spl_slope_of_t, ClampT(r, T)); }
+double tpf_sat_intercept(SaturationCurves* r, double T) { return Value(r->spl_intercept_of_t, ClampT(r, T)); }
+double tpf_sat_dslope_dt(SaturationCurves* r, double T) { return Slope(r->spl_slope_of_t, ClampT(r, T)); }
+double tpf_sat_dintercept_dt(SaturationCurves* r, double T) { return Slope(r->spl_intercept_of_t, ClampT(r, T)); }
+
+namespace {
+
+bool AboveT(const SaturationCurves* r, double T, double* rho_vapor, double* rho_liquid, double* p) {
+    if (!(T > r->t_max_t)) return false;
+    *p = r->p_max_t;
+    *rho_vapor = r->rho_max_t;
+    *rho_liquid = -1.0;
+    return true;
+}
+
+bool AboveP(const SaturationCurves* r, double p, double* rho_vapor, double* rho_liquid, double* T) {
+    if (!(p >= r->p_max_p)) return false;
+    *T = r->t_max_p;
+    *rho_vapor = r->rho_max_p;
+    *rho_liquid = -1.0;
+    return true;
+}
+
+// The temperature at which the rule gives p for the overall density rho, by Newton from T:
+// at most 12 steps, ending after the one below 1e-12 K.
+double RuleTemperature(SaturationCurves* r, double p, double rho, double T) {
+    for (int k = 0; k < 12; ++k) {
+        const double a = Value(r->spl_slope_of_t, T), b = Value(r->spl_intercept_of_t, T);
+        const double dT = (p - (b + a * rho)) / (Slope(r->spl_slope_of_t, T) * rho + Slope(r->spl_intercept_of_t, T));
+        T += dT;
+        if (std::fabs(dT) < 1e-12) break;
+    }
+    return T;
+}
+
+}  // namespace
+
+void tpf_sat_state_t_rho(SaturationCurves* r, double T, double rho, double* rho_vapor, double* rho_liquid, double* p) {
+    if (AboveT(r, T, rho_vapor, rho_liquid, p)) return;
+    *rho_vapor = Floor(Value(r->spl_rho_vapor_of_t, T));
+    *rho_liquid = Floor(Value(r->spl_rho_liquid_of_t, T));
+    if (rho >= *rho_liquid) {
+        *p = Floor(Value(r->spl_p_bubble_of_t, T));
+    } else if (rho <= *rho_vapor) {
+        *p = Floor(Value(r->spl_p_dew_of_t, T));
+    } else {
+        *p = Value(r->spl_slope_of_t, T) * rho + Value(r->spl_intercept_of_t, T);
+        *rho_vapor = Floor(Value(r->spl_rho_vapor_of_p, *p));
+        *rho_liquid = Floor(Value(r->spl_rho_liquid_of_p, *p));
+    }
+}
+
+void tpf_sat_state_t_quality(SaturationCurves* r, double T, double x, double* rho_vapor, double* rho_liquid,
+                             double* p) {
+    if (AboveT(r, T, rho_vapor, rho_liquid, p)) return;
+    *rho_vapor = Floor(Value(r->spl_rho_vapor_of_t, T));
+    *rho_liquid = Floor(Value(r->spl_rho_liquid_of_t, T));
+    if (x <= 0.0) {
+        *p = Floor(Value(r->spl_p_bubble_of_t, T));
+    } else if (x >= 1.0) {
+        *p = Floor(Value(r->spl_p_dew_of_t, T));
+    } else {
+        const double mix = *rho_vapor * *rho_liquid / (x * (*rho_liquid - *rho_vapor) + *rho_vapor);
+        *p = Value(r->spl_slope_of_t, T) * mix + Value(r->spl_intercept_of_t, T);
+    }
+}
+
+void tpf_sat_state_p_rho(SaturationCurves* r, double p, double rho, double* rho_vapor, double* rho_liquid, double* T) {
+    if (AboveP(r, p, rho_vapor, rho_liquid, T)) return;
+    const double vapour = Floor(Value(r->spl_rho_vapor_of_p, p)), liquid = Floor(Value(r->spl_rho_liquid_of_p, p));
+    const double bubble = Floor(Value(r->spl_t_bubble_of_p, p)), dew = Floor(Value(r->spl_t_dew_of_p, p));
+    if (rho >= liquid) {
+        *T = bubble;
+    } else if (rho <= vapour) {
+        *T = dew;
+    } else {
+        const double x = vapour * (liquid - rho) / (rho * (liquid - vapour));
+        *T = RuleTemperature(r, p, rho, (1.0 - x) * bubble + x * dew);
+    }
+    *rho_vapor = Floor(Value(r->spl_rho_vapor_of_t, *T));
+    *rho_liquid = Floor(Value(r->spl_rho_liquid_of_t, *T));
+}
+
+void tpf_sat_state_p_quality(SaturationCurves* r, double p, double x, double* rho_vapor, double* rho_liquid,
+                             double* T) {
+    if (AboveP(r, p, rho_vapor, rho_liquid, T)) return;
+    *rho_vapor = Floor(Value(r->spl_rho_vapor_of_p, p));
+    *rho_liquid = Floor(Value(r->spl_rho_liquid_of_p, p));
+    const double bubble = Floor(Value(r->spl_t_bubble_of_p, p)), dew = Floor(Value(r->spl_t_dew_of_p, p));
+    if (x <= 0.0) {
+        *T = bubble;
+    } else if (x >= 1.0) {
+        *T = dew;
+    } else {
+        const double mix = *rho_liquid * *rho_vapor / ((*rho_liquid - *rho_vapor) * x + *rho_vapor);
+        *T = RuleTemperature(r, p, mix, (1.0 - x) * bubble + x * dew);
+    }
 }
 
 // ---- zeros of a one-axis spline ----

@@ -1,6 +1,7 @@
 // Saturation records: creation, the curves built from point lists and their evaluators (floors,
-// clamps, critical values), the two-phase states at and beyond the top of the curves, and the
-// zero searches on a spline.
+// clamps, critical values), the two-phase states at and beyond the top of the curves, the
+// two-phase pressure rule of bubble and dew curves with the states it gives, and the zero
+// searches on a spline.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -125,6 +126,121 @@ TEST_F(SaturationObjects, StatesAtAndBeyondTheTopOfTheCurves) {
     tpf_sat_state_p(c, pb_[4], &rv, &rl, &T);
     EXPECT_NEAR(T, T_[4], 1e-9 * T_[4]);
     EXPECT_NEAR(rl, rl_[4], 1e-6 * rl_[4]);
+}
+
+TEST_F(SaturationObjects, TwoPhaseRuleJoinsTheDewAndBubblePoints) {
+    SaturationCurves* c = Blend();
+    ASSERT_EQ(tpf_sat_build_two_phase_rule(c, static_cast<int>(T_.size()), T_.data(), pb_.data(), pd_.data(),
+                                           rl_.data(), rv_.data()),
+              0);
+    for (std::size_t i = 1; i + 1 < T_.size(); ++i) {
+        SCOPED_TRACE(T_[i]);
+        const double a = tpf_sat_slope(c, T_[i]), b = tpf_sat_intercept(c, T_[i]);
+        EXPECT_NEAR(a * rl_[i] + b, pb_[i], 1e-9 * pb_[i]);
+        EXPECT_NEAR(a * rv_[i] + b, pd_[i], 1e-9 * pb_[i]);
+    }
+    // The top row, where the densities meet: no slope, the mean pressure.
+    EXPECT_NEAR(tpf_sat_slope(c, 360.0), 0.0, 1e-9);
+    EXPECT_NEAR(tpf_sat_intercept(c, 360.0), pb_[0], 1e-9 * pb_[0]);
+    const double h = 1e-4;
+    EXPECT_NEAR(tpf_sat_dslope_dt(c, 300.0), (tpf_sat_slope(c, 300.0 + h) - tpf_sat_slope(c, 300.0 - h)) / (2 * h),
+                1e-5 * std::fabs(tpf_sat_dslope_dt(c, 300.0)));
+    EXPECT_NEAR(tpf_sat_dintercept_dt(c, 300.0),
+                (tpf_sat_intercept(c, 300.0 + h) - tpf_sat_intercept(c, 300.0 - h)) / (2 * h),
+                1e-5 * std::fabs(tpf_sat_dintercept_dt(c, 300.0)));
+
+    // States at T: the bubble pressure at and above the liquid density, the dew pressure at and
+    // below the vapour's, the rule between with the densities of the pressure curves.
+    const double T = 300.0, rl = tpf_sat_rho_liquid_t(c, T), rv = tpf_sat_rho_vapor_t(c, T);
+    const double a = tpf_sat_slope(c, T), b = tpf_sat_intercept(c, T);
+    struct Case {
+        double rho, p, vapour, liquid;
+    };
+    const double mid = 0.5 * (rl + rv), pMid = a * mid + b;
+    const Case cases[] = {
+        {rl, tpf_sat_p_bubble(c, T), rv, rl},
+        {2.0 * rl, tpf_sat_p_bubble(c, T), rv, rl},
+        {rv, tpf_sat_p_dew(c, T), rv, rl},
+        {mid, pMid, tpf_sat_rho_vapor_p(c, pMid), tpf_sat_rho_liquid_p(c, pMid)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.rho);
+        double v, l, p;
+        tpf_sat_state_t_rho(c, T, k.rho, &v, &l, &p);
+        EXPECT_EQ(std::vector<double>({v, l, p}), std::vector<double>({k.vapour, k.liquid, k.p}));
+    }
+    // By quality: x = 0 and 1 are the bubble and dew pressures, x between the rule at the
+    // overall density of that vapour fraction.
+    double v, l, p, t;
+    tpf_sat_state_t_quality(c, T, 0.0, &v, &l, &p);
+    EXPECT_EQ(p, tpf_sat_p_bubble(c, T));
+    tpf_sat_state_t_quality(c, T, 1.0, &v, &l, &p);
+    EXPECT_EQ(p, tpf_sat_p_dew(c, T));
+    tpf_sat_state_t_quality(c, T, 0.3, &v, &l, &p);
+    EXPECT_EQ(std::vector<double>({v, l}), std::vector<double>({rv, rl}));
+    EXPECT_NEAR(p, a * (rv * rl / (0.3 * (rl - rv) + rv)) + b, 1e-9 * p);
+
+    // States at p: the temperature at which the rule gives p, by Newton.
+    const double pp = 1.5e6;
+    const double lp = tpf_sat_rho_liquid_p(c, pp), vp = tpf_sat_rho_vapor_p(c, pp);
+    for (double rho : {0.8 * lp + 0.2 * vp, 0.5 * (lp + vp), 0.1 * lp + 0.9 * vp}) {
+        SCOPED_TRACE(rho);
+        tpf_sat_state_p_rho(c, pp, rho, &v, &l, &t);
+        EXPECT_NEAR(tpf_sat_slope(c, t) * rho + tpf_sat_intercept(c, t), pp, 1e-9 * pp);
+        EXPECT_EQ(std::vector<double>({v, l}), std::vector<double>({tpf_sat_rho_vapor_t(c, t), tpf_sat_rho_liquid_t(c, t)}));
+    }
+    tpf_sat_state_p_rho(c, pp, 1.1 * lp, &v, &l, &t);
+    EXPECT_EQ(t, tpf_sat_t_bubble(c, pp));
+    tpf_sat_state_p_rho(c, pp, 0.9 * vp, &v, &l, &t);
+    EXPECT_EQ(t, tpf_sat_t_dew(c, pp));
+    tpf_sat_state_p_quality(c, pp, 0.0, &v, &l, &t);
+    EXPECT_EQ(std::vector<double>({v, l, t}), std::vector<double>({vp, lp, tpf_sat_t_bubble(c, pp)}));
+    tpf_sat_state_p_quality(c, pp, 1.0, &v, &l, &t);
+    EXPECT_EQ(t, tpf_sat_t_dew(c, pp));
+    tpf_sat_state_p_quality(c, pp, 0.4, &v, &l, &t);
+    const double mix = lp * vp / ((lp - vp) * 0.4 + vp);
+    EXPECT_NEAR(tpf_sat_slope(c, t) * mix + tpf_sat_intercept(c, t), pp, 1e-9 * pp);
+
+    // Beyond the top: the end state with no liquid.
+    tpf_sat_state_t_rho(c, 361.0, 400.0, &v, &l, &p);
+    EXPECT_EQ(std::vector<double>({v, l, p}), std::vector<double>({c->rho_max_t, -1.0, c->p_max_t}));
+    tpf_sat_state_t_quality(c, 361.0, 0.5, &v, &l, &p);
+    EXPECT_EQ(std::vector<double>({v, l, p}), std::vector<double>({c->rho_max_t, -1.0, c->p_max_t}));
+    tpf_sat_state_p_rho(c, c->p_max_p, 400.0, &v, &l, &t);
+    EXPECT_EQ(std::vector<double>({v, l, t}), std::vector<double>({c->rho_max_p, -1.0, c->t_max_p}));
+    tpf_sat_state_p_quality(c, 2.0 * c->p_max_p, 0.5, &v, &l, &t);
+    EXPECT_EQ(std::vector<double>({v, l, t}), std::vector<double>({c->rho_max_p, -1.0, c->t_max_p}));
+}
+
+TEST_F(SaturationObjects, CoincidingBubbleAndDewPressuresHoldForEveryDensityBetween) {
+    SaturationCurves* c = Blend();
+    ASSERT_EQ(tpf_sat_build_two_phase_rule(c, static_cast<int>(T_.size()), T_.data(), pb_.data(), pb_.data(),
+                                           rl_.data(), rv_.data()),
+              0);
+    const double T = 300.0;
+    for (double share : {0.1, 0.5, 0.9}) {
+        const double rho = tpf_sat_rho_vapor_t(c, T) + share * (tpf_sat_rho_liquid_t(c, T) - tpf_sat_rho_vapor_t(c, T));
+        double v, l, p;
+        tpf_sat_state_t_rho(c, T, rho, &v, &l, &p);
+        EXPECT_NEAR(p, tpf_sat_p_bubble(c, T), 1e-9 * p) << share;
+    }
+    EXPECT_NEAR(tpf_sat_slope(c, T), 0.0, 1e-9);
+}
+
+TEST_F(SaturationObjects, TwoPhaseRuleFailuresAreReported) {
+    curves_ = tpf_sat_new();
+    double T[3] = {300, 250, 200}, p[3] = {1e6, 4e5, 1e5}, rl[3] = {800, 900, 1000}, rv[3] = {40, 15, 4};
+    VexFailAllocationAfter(1);
+    EXPECT_EQ(tpf_sat_build_two_phase_rule(curves_, 3, T, p, p, rl, rv), 2);
+    VexFailAllocationAfter(-1);
+    EXPECT_EQ(Captured().err, "\nMemory error while creating saturation data!");
+    EXPECT_EQ(curves_->spl_slope_of_t, 0);
+    // A spline that cannot be built leaves -1 and the status says so.
+    Captured() = CapturedOutput{};
+    double same[3] = {300, 300, 300};
+    EXPECT_EQ(tpf_sat_build_two_phase_rule(curves_, 3, same, p, p, rl, rv), 2);
+    EXPECT_EQ(curves_->spl_slope_of_t, -1);
+    EXPECT_NE(Captured().err.find("cubic spline!"), std::string::npos);
 }
 
 TEST_F(SaturationObjects, LineEvaluatorsGiveTheCriticalValuesAtAndAboveThePoint) {
