@@ -45,6 +45,14 @@ void quan0_calc(int* inst, double* output, double* input, double* resol0GEN, dou
 // the run's first evaluation. flag is not read.
 void zoh00_init(int* inst, double* rp, double* output);
 void zoh00_calc(int* inst, double* output, double* input, double* tnext, double* rp, int* flag, double* t);
+// The sampler behind it, for any submodel that holds a sampled input: output takes the
+// input while the run's first evaluation initialises, then at each accepted point where
+// next <= t, next moving on by one period; next is announced as a time event (not in
+// stabilizing runs, nor in consistent-start runs once t has reached it). The evaluation
+// flag is read from the kernel's flag cell. 1 when a sample was taken.
+int SampleAndHold(double* input, double* period, double* offset, double* t, double* next, double* output);
+// The same, returning the output.
+double SampleAndHoldValue(double* input, double* period, double* offset, double* t, double* next, double* output);
 
 // f(x, y): the parsed expression's handle lives in is[0]; the calculation reads x and y and
 // writes output. Note the order: y first, then output, then x.
