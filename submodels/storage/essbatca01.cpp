@@ -121,8 +121,7 @@ void Test(SubmodelCheck* check, bool ok, const char* message, int level = kSubmo
     RaiseSubmodelLevel(check, level);
 }
 
-void CheckParameters(SubmodelCheck* c, const double* rp, const int* ip, int* is, double* const* runaway,
-                     double* vent) {
+void CheckParameters(SubmodelCheck* c, const double* rp, const int* ip, int* is, double* const* runaway, double* vent) {
     const double kAbsoluteZero = -273.15;
     const int runawayOn = ip[kRunaway] != 1;
     if (runawayOn)
@@ -135,7 +134,8 @@ void CheckParameters(SubmodelCheck* c, const double* rp, const int* ip, int* is,
              "state of charge variation for full charge/discharge open circuit voltage transition (hysteresis width) "
              "must be strictly positive\n");
     if (ip[kEntropic] == 2)
-        Test(c, rp[3] >= kAbsoluteZero, "reference temperature for open circuit voltage must be higher than -273.15 degC\n");
+        Test(c, rp[3] >= kAbsoluteZero,
+             "reference temperature for open circuit voltage must be higher than -273.15 degC\n");
     if (ip[kCurrentFiltering] == 2 && (ip[kAging] == 3 || ip[kAging] == 4))
         Test(c, rp[39] > 0.0, "current filtering time constant must be strictly positive\n");
     if (ip[kAging] == 2) {
@@ -156,7 +156,8 @@ void CheckParameters(SubmodelCheck* c, const double* rp, const int* ip, int* is,
             } ratios[] = {
                 {rp[43], true, "end of life ohmic resistance ratio must be strictly positive\n",
                  "end of life ohmic resistance ratio should be greater than 100\n"},
-                {rp[44], ip[kChargeTransfer] != 1, "end of life charge transfer resistance ratio must be strictly positive\n",
+                {rp[44], ip[kChargeTransfer] != 1,
+                 "end of life charge transfer resistance ratio must be strictly positive\n",
                  "end of life charge transfer resistance ratio should be greater than 100\n"},
                 {rp[45], ip[kDiffusion] != 1, "end of life diffusion resistance ratio must be strictly positive\n",
                  "end of life diffusion resistance ratio should be greater than 100\n"},
@@ -183,7 +184,8 @@ void CheckParameters(SubmodelCheck* c, const double* rp, const int* ip, int* is,
         if (ip[kSideReaction] == 2)
             Test(c, rp[65] > 0.0, "minimum capacity loss for aging calculation must be strictly positive\n");
         if (ip[kResistanceAging] == 2 && ip[kSideReaction] == 2)
-            Test(c, false, "resistance aging modeling and cycle aging side reaction can't be activated simultaneously\n");
+            Test(c, false,
+                 "resistance aging modeling and cycle aging side reaction can't be activated simultaneously\n");
     }
     if (runawayOn) {
         // Messages only: the runaway model is a study tool, and its parameters are
@@ -206,8 +208,8 @@ void CheckParameters(SubmodelCheck* c, const double* rp, const int* ip, int* is,
         Test(c, rp[23] >= 0.0, "negative active material mass must be positive.\n", m);
         Test(c, rp[24] > 0.0, "reference SEI thickness coefficient must be strictly positive.\n", m);
         Test(c, rp[25] >= 0.0, "electrolyte mass must be positive.\n", m);
-        Test(c, rp[26] >= 0.0, "positive decomposition - gas amount released per active material mass must be positive.\n",
-             m);
+        Test(c, rp[26] >= 0.0,
+             "positive decomposition - gas amount released per active material mass must be positive.\n", m);
         Test(c, rp[27] >= 0.0, "negative decomposition - gas amount released per carbon mass must be positive.\n", m);
         Test(c, rp[28] >= 0.0, "SEI stabilization - gas amount released by per carbon mass must be positive.\n", m);
         Test(c, rp[29] >= 0.0,
@@ -219,7 +221,8 @@ void CheckParameters(SubmodelCheck* c, const double* rp, const int* ip, int* is,
         Test(c, rp[34] > 0.0, "vent area must be strictly positive.\n", m);
         Test(c, rp[35] > 0.0, "formed gas molar mass must be strictly positive.\n", m);
         Test(c, rp[36] > 0.0, "formed gas heat capacity ratio must be strictly positive.\n", m);
-        Test(c, rp[37] > 0.0, "residual capacity fraction after positive decomposition must be strictly positive.\n", m);
+        Test(c, rp[37] > 0.0, "residual capacity fraction after positive decomposition must be strictly positive.\n",
+             m);
         Test(c, rp[38] > 0.0 && rp[38] <= 1.0,
              "positive electrode decomposition reaction advancement before thermal runaway must be in ]0, 1].\n", m);
         // Initial states, as far as the model gives them.
@@ -231,16 +234,22 @@ void CheckParameters(SubmodelCheck* c, const double* rp, const int* ip, int* is,
             bool highOpen;
             const char* message;
         } states[] = {
-            {runaway[0], 0.0, true, 1.0, false, "initial positive electrode decomposition reaction advancement must be in ]0, 1].\n"},
+            {runaway[0], 0.0, true, 1.0, false,
+             "initial positive electrode decomposition reaction advancement must be in ]0, 1].\n"},
             {runaway[1], 0.0, false, 1.0, true, "initial negative electrode insertion rate must be in [0, 1[.\n"},
             {runaway[2], 0.0, false, 1.0, true, "initial fraction of metastable SEI must be in [0, 1[.\n"},
             {runaway[3], 0.0, true, HUGE_VAL, false, "initial SEI thickness coefficient must be strictly positive.\n"},
             {runaway[4], 0.0, false, 1.0, false, "initial reduced to oxidized electrolyte ratio must be in [0, 1].\n"},
-            {runaway[5], 0.0, false, HUGE_VAL, false, "initial gas amount released by positive decomposition must be positive.\n"},
-            {runaway[6], 0.0, false, HUGE_VAL, false, "initial gas amount released by negative decomposition must be positive.\n"},
-            {runaway[7], 0.0, false, HUGE_VAL, false, "initial gas amount released by SEI stabilization must be positive.\n"},
-            {runaway[8], 0.0, false, HUGE_VAL, false, "initial gas amount released by electrolyte decomposition must be positive.\n"},
-            {runaway[9], 0.0, false, HUGE_VAL, false, "initial gas amount ejected through the vent must be positive.\n"},
+            {runaway[5], 0.0, false, HUGE_VAL, false,
+             "initial gas amount released by positive decomposition must be positive.\n"},
+            {runaway[6], 0.0, false, HUGE_VAL, false,
+             "initial gas amount released by negative decomposition must be positive.\n"},
+            {runaway[7], 0.0, false, HUGE_VAL, false,
+             "initial gas amount released by SEI stabilization must be positive.\n"},
+            {runaway[8], 0.0, false, HUGE_VAL, false,
+             "initial gas amount released by electrolyte decomposition must be positive.\n"},
+            {runaway[9], 0.0, false, HUGE_VAL, false,
+             "initial gas amount ejected through the vent must be positive.\n"},
         };
         for (const auto& s : states) {
             if (s.value == nullptr) continue;
@@ -306,25 +315,22 @@ int CreateLaws(const double* rp, const int* ip, char** tp, int* is) {
     const int N = ip[kLumpedStates];
     const StoreLayout store(N);
     const int B = TextBase(ip);
-    const int interp = ip[kInterpolation], other = ip[kOtherMode], disc = ip[kDiscontinuity],
-              cubic = ip[kCubicMode];
+    const int interp = ip[kInterpolation], other = ip[kOtherMode], disc = ip[kDiscontinuity], cubic = ip[kCubicMode];
     if (ip[kAging] == 4) {
         const int sr = store.sideReaction;
         if (!ESSInitCalendarCycleAging_(&is[kBcal], tp[B + 7], &is[kEacal], tp[B + 8], &is[kZcal], tp[B + 9],
-                                        &is[kBcycA], tp[B + 6], ip[kSideReaction], &is[sr], tp[B + 10],
-                                        &is[sr + 1], tp[B + 11], &is[sr + 2], tp[B + 12], &is[sr + 3], tp[B + 13],
-                                        interp, other, disc, cubic))
+                                        &is[kBcycA], tp[B + 6], ip[kSideReaction], &is[sr], tp[B + 10], &is[sr + 1],
+                                        tp[B + 11], &is[sr + 2], tp[B + 12], &is[sr + 3], tp[B + 13], interp, other,
+                                        disc, cubic))
             return 0;
     }
     if (ip[kAging] == 2 || ip[kAging] == 3) {
         if (!ESSInitSOHAging_(ip[kAging], ip[kAgingInfluence], ip[kSohcSetting], ip[kSohrSetting], tp[B], tp[B + 1],
                               tp[B + 2], tp[B + 3], tp[B + 4], tp[B + 5], interp, other, disc, cubic, &is[kRatioQ],
-                              &is[kRatioQ + 1], &is[kRatioQ + 2], &is[kRatioQ + 3], &is[kRatioQ + 4],
-                              &is[kRatioQ + 5]))
+                              &is[kRatioQ + 1], &is[kRatioQ + 2], &is[kRatioQ + 3], &is[kRatioQ + 4], &is[kRatioQ + 5]))
             return 0;
     }
-    if (ip[kFaradeff] != 1 &&
-        !ESSInitfaradeff_(ip[kFaradeff], tp[0], interp, other, disc, cubic, &is[kFaradeffHandle]))
+    if (ip[kFaradeff] != 1 && !ESSInitfaradeff_(ip[kFaradeff], tp[0], interp, other, disc, cubic, &is[kFaradeffHandle]))
         return 0;
     if (!ESSInitOCV_(ip[kHysteresis], ip[kEntropic], tp[1], tp[2], tp[3], tp[7], tp[4], tp[5], tp[6], interp, other,
                      ip[kOcvSocMode], disc, cubic, &is[kOcv], &is[kOcv + 1], &is[kOcv + 2], &is[kOcv + 3],
@@ -341,8 +347,8 @@ int CreateLaws(const double* rp, const int* ip, char** tp, int* is) {
         const int d = kDiffusionBase;
         char** texts = ip[kDiffusion] == 2 ? tp + 18 : nullptr;
         if (!ESSInitDiffusion3_(ip[kDiffusion], N, tp[13], tp[14], tp[15], tp[16], tp[17], texts,
-                                texts != nullptr ? texts + N : nullptr, interp, other, disc, cubic, &is[d],
-                                &is[d + 1], &is[d + 2], &is[d + 3], &is[d + 4], &is[kDiffusionElements],
+                                texts != nullptr ? texts + N : nullptr, interp, other, disc, cubic, &is[d], &is[d + 1],
+                                &is[d + 2], &is[d + 3], &is[d + 4], &is[kDiffusionElements],
                                 &is[kDiffusionElements + N]))
             return 0;
     }
@@ -358,12 +364,12 @@ int CreateLaws(const double* rp, const int* ip, char** tp, int* is) {
 
 }  // namespace
 
-void essbatca01_init(int* inst, double* rp, int* ip, char** tp, int* is, double* soc, double* U,
-                     double* optional1, double* optional2, double* runaway1, double* runaway2, double* runaway3,
-                     double* runaway4, double* runaway5, double* runaway6, double* runaway7, double* runaway8,
-                     double* runaway9, double* runaway10, double* vent, double* optional3, double* optional4,
-                     double* optional5, double* optional6, double* deltaUct, double* deltaUdiff,
-                     double* optional7, double* optional8, double* optional9, double* optional10) {
+void essbatca01_init(int* inst, double* rp, int* ip, char** tp, int* is, double* soc, double* U, double* optional1,
+                     double* optional2, double* runaway1, double* runaway2, double* runaway3, double* runaway4,
+                     double* runaway5, double* runaway6, double* runaway7, double* runaway8, double* runaway9,
+                     double* runaway10, double* vent, double* optional3, double* optional4, double* optional5,
+                     double* optional6, double* deltaUct, double* deltaUdiff, double* optional7, double* optional8,
+                     double* optional9, double* optional10) {
     (void)optional1, (void)optional3, (void)optional4, (void)optional5, (void)optional6;
     (void)optional7, (void)optional8, (void)optional9, (void)optional10;
     double* const xhyst = optional2;
@@ -423,27 +429,28 @@ double Divisor(double x, double minimum) { return x == 0.0 ? minimum : x; }
 
 }  // namespace
 
-void essbatca01_calc(
-    int* inst, double* potential, double* current, double* dh, double* temperature, double* soc, double* dsoc,
-    double* U, double* dU, double* I, double* Icellref, double* optState1, double* optDeriv1, double* Q,
-    double* faradeff, double* optState2, double* optDeriv2, double* ocv, double* ocvc, double* ocvd, double* ocveq,
-    double* dUdT, double* Rohm, double* Rohmc, double* Rohmd, double* Rct, double* Cct, double* dssr, double* dtc,
-    double* rwlp, double* wlp, double* whp, double* Rdiff, double* Cdiff, double* Phipos, double* Phineg,
-    double* Phisei, double* Phie, double* Phivent, double* Phiec, double* Itr, double* tr1, double* dtr1,
-    double* tr2, double* dtr2, double* tr3, double* dtr3, double* tr4, double* dtr4, double* tr5, double* dtr5,
-    double* tr6, double* dtr6, double* tr7, double* dtr7, double* tr8, double* dtr8, double* tr9, double* dtr9,
-    double* tr10, double* dtr10, double* P, double* vent, double* Pvent, double* Tvent, double* Vvent, double* M,
-    double* fracQtr, double* optState3, double* optDeriv3, double* optState4, double* optDeriv4, double* dsohcvar,
-    double* dsohrvar, double* ratioQ, double* ratioRohm, double* ratioRct, double* ratioRdiff, double* Bcal,
-    double* zcal, double* Eacal, double* BcycA, double* BcycSR, double* alphacycSR, double* betacycSR,
-    double* zcycSR, double* dQlossvar, double* drgainvar, double* optState5, double* optDeriv5, double* optState6,
-    double* optDeriv6, double* deltaUhyst, double* deltaUohm, double* deltaUct, double* ddeltaUct,
-    double* deltaUct2, double* deltaUdiff, double* ddeltaUdiff, double* deltaUdifftotal, double* deltaUtotal,
-    double* Phifaradeff, double* PhidUdT, double* Phihyst, double* Phiohm, double* Phict, double* Phidiff,
-    double* Phitr, double* imin, double* imax, double* umin, double* umax, double* powerRSelec, double* powerCelec,
-    double* lossMarker, double* loss, double* storedMarker, double* stored, double* absLossMarker,
-    double* absLoss, double* absStoredMarker, double* absStored, double* rp, int* ip, char** tp, int* is,
-    int* flag, double* t) {
+void essbatca01_calc(int* inst, double* potential, double* current, double* dh, double* temperature, double* soc,
+                     double* dsoc, double* U, double* dU, double* I, double* Icellref, double* optState1,
+                     double* optDeriv1, double* Q, double* faradeff, double* optState2, double* optDeriv2, double* ocv,
+                     double* ocvc, double* ocvd, double* ocveq, double* dUdT, double* Rohm, double* Rohmc,
+                     double* Rohmd, double* Rct, double* Cct, double* dssr, double* dtc, double* rwlp, double* wlp,
+                     double* whp, double* Rdiff, double* Cdiff, double* Phipos, double* Phineg, double* Phisei,
+                     double* Phie, double* Phivent, double* Phiec, double* Itr, double* tr1, double* dtr1, double* tr2,
+                     double* dtr2, double* tr3, double* dtr3, double* tr4, double* dtr4, double* tr5, double* dtr5,
+                     double* tr6, double* dtr6, double* tr7, double* dtr7, double* tr8, double* dtr8, double* tr9,
+                     double* dtr9, double* tr10, double* dtr10, double* P, double* vent, double* Pvent, double* Tvent,
+                     double* Vvent, double* M, double* fracQtr, double* optState3, double* optDeriv3, double* optState4,
+                     double* optDeriv4, double* dsohcvar, double* dsohrvar, double* ratioQ, double* ratioRohm,
+                     double* ratioRct, double* ratioRdiff, double* Bcal, double* zcal, double* Eacal, double* BcycA,
+                     double* BcycSR, double* alphacycSR, double* betacycSR, double* zcycSR, double* dQlossvar,
+                     double* drgainvar, double* optState5, double* optDeriv5, double* optState6, double* optDeriv6,
+                     double* deltaUhyst, double* deltaUohm, double* deltaUct, double* ddeltaUct, double* deltaUct2,
+                     double* deltaUdiff, double* ddeltaUdiff, double* deltaUdifftotal, double* deltaUtotal,
+                     double* Phifaradeff, double* PhidUdT, double* Phihyst, double* Phiohm, double* Phict,
+                     double* Phidiff, double* Phitr, double* imin, double* imax, double* umin, double* umax,
+                     double* powerRSelec, double* powerCelec, double* lossMarker, double* loss, double* storedMarker,
+                     double* stored, double* absLossMarker, double* absLoss, double* absStoredMarker, double* absStored,
+                     double* rp, int* ip, char** tp, int* is, int* flag, double* t) {
     (void)potential, (void)tp, (void)flag, (void)storedMarker;
     Scratch out;
     const int instance = *inst;
@@ -501,12 +508,11 @@ void essbatca01_calc(
             double* dRgain = optDeriv6 != nullptr ? optDeriv6 : &scratchDrgain;
             *Q = rp[1] * (1.0 - 0.01 * *Qloss);
             const int sr = store.sideReaction;
-            ok = ESSCalendarCycleAging_(Q, Qloss, dQloss, &rp[46], &rp[65], Icellref, Ifilt, dIfilt, &rp[39], &Tlim,
-                                        soc, &is[kBcal], out(Bcal), &is[kEacal], out(Eacal), &is[kZcal], out(zcal),
-                                        &is[kBcycA], out(BcycA), &rp[47], &rp[48], &rp[49], ip[kSideReaction],
-                                        &is[sr], out(BcycSR), &is[sr + 1], out(alphacycSR), &is[sr + 2],
-                                        out(betacycSR), &is[sr + 3], out(zcycSR), ip[kResistanceAging], dRgain,
-                                        &rp[50], &rp[51], &rp[52], &rp[53]);
+            ok = ESSCalendarCycleAging_(
+                Q, Qloss, dQloss, &rp[46], &rp[65], Icellref, Ifilt, dIfilt, &rp[39], &Tlim, soc, &is[kBcal], out(Bcal),
+                &is[kEacal], out(Eacal), &is[kZcal], out(zcal), &is[kBcycA], out(BcycA), &rp[47], &rp[48], &rp[49],
+                ip[kSideReaction], &is[sr], out(BcycSR), &is[sr + 1], out(alphacycSR), &is[sr + 2], out(betacycSR),
+                &is[sr + 3], out(zcycSR), ip[kResistanceAging], dRgain, &rp[50], &rp[51], &rp[52], &rp[53]);
             if (ok) {
                 if (ip[kResistanceAging] == 2) *out(drgainvar) = *dRgain;
                 *out(dQlossvar) = *dQloss;
@@ -519,10 +525,10 @@ void essbatca01_calc(
             ratioQ = out(ratioQ), ratioRohm = out(ratioRohm), ratioRct = out(ratioRct), ratioRdiff = out(ratioRdiff);
             ok = ESSSOHAging_(aging, influence, ip[kSohcSetting], ip[kSohrSetting], &rp[39], Ifilt, dIfilt, soc,
                               Icellref, &Tlim, sohc, sohr, &rp[42], &rp[43], &rp[44], &rp[45], &is[kRatioQ],
-                              &is[kRatioQ + 1], &is[kRatioQ + 2], &is[kRatioQ + 3], &is[kRatioQ + 4],
-                              &is[kRatioQ + 5], optDeriv3 != nullptr ? optDeriv3 : &scratchDsohc,
-                              optDeriv4 != nullptr ? optDeriv4 : &scratchDsohr, ratioQ, ratioRohm, ratioRct,
-                              ratioRdiff, out(dsohcvar), out(dsohrvar));
+                              &is[kRatioQ + 1], &is[kRatioQ + 2], &is[kRatioQ + 3], &is[kRatioQ + 4], &is[kRatioQ + 5],
+                              optDeriv3 != nullptr ? optDeriv3 : &scratchDsohc,
+                              optDeriv4 != nullptr ? optDeriv4 : &scratchDsohr, ratioQ, ratioRohm, ratioRct, ratioRdiff,
+                              out(dsohcvar), out(dsohrvar));
             if (ok) *Q = *ratioQ / 100.0 * *Q;
         }
         if (!ok) {
@@ -545,16 +551,16 @@ void essbatca01_calc(
         double* ventState = vent != nullptr ? vent : &closedVent;
         int ok = ESSPositiveDecomposition(rp[4], rp[8], rp[13], rp[18], rp[22], rp[26], states[0], &T, derivs[0],
                                           Phipos, derivs[5]);
-        ok = ok && ESSNegativeDecomposition(rp[5], rp[9], rp[14], rp[19], rp[23], rp[27], rp[24], states[1],
-                                            states[3], &T, derivs[1], derivs[3], Phineg, derivs[6]);
-        ok = ok && ESSSEIStabilization(rp[6], rp[10], rp[15], rp[20], rp[23], rp[28], states[2], &T, derivs[2],
-                                       Phisei, derivs[7]);
-        ok = ok && ESSElectrolyteDecomposition(rp[7], rp[11], rp[16], rp[21], rp[25], rp[29], states[4], &T,
-                                               derivs[4], Phie, derivs[8]);
-        ok = ok && ESSVenting_(&rp[35], &rp[30], &rp[36], &rp[34], &rp[33], &rp[31], &rp[32], &T, states[7],
-                               states[6], states[5], states[8], states[9], derivs[7], derivs[6], derivs[5],
-                               derivs[8], ventState, &is[store.machBranch], out(P), out(M), out(Pvent), out(Tvent),
-                               out(Vvent), derivs[9], Phivent);
+        ok = ok && ESSNegativeDecomposition(rp[5], rp[9], rp[14], rp[19], rp[23], rp[27], rp[24], states[1], states[3],
+                                            &T, derivs[1], derivs[3], Phineg, derivs[6]);
+        ok = ok && ESSSEIStabilization(rp[6], rp[10], rp[15], rp[20], rp[23], rp[28], states[2], &T, derivs[2], Phisei,
+                                       derivs[7]);
+        ok = ok && ESSElectrolyteDecomposition(rp[7], rp[11], rp[16], rp[21], rp[25], rp[29], states[4], &T, derivs[4],
+                                               Phie, derivs[8]);
+        ok = ok &&
+             ESSVenting_(&rp[35], &rp[30], &rp[36], &rp[34], &rp[33], &rp[31], &rp[32], &T, states[7], states[6],
+                         states[5], states[8], states[9], derivs[7], derivs[6], derivs[5], derivs[8], ventState,
+                         &is[store.machBranch], out(P), out(M), out(Pvent), out(Tvent), out(Vvent), derivs[9], Phivent);
         if (!ok) {
             RunawayLawFailed(instance, *t);
             return;
@@ -581,12 +587,12 @@ void essbatca01_calc(
     else
         ok = ESSfaradeff_(ip[kTransition], &rp[58], soc, &Tlim, Icellref, &is[kFaradeffHandle], sw, faradeff);
     double scratchX = 0.0, scratchDx = 0.0;
-    ok = ok && ESSOCV_(ip[kHysteresis], ip[kEntropic], ip[kTransition], Imin, &rp[2], &rp[3], soc,
-                       &Tlim, Icellref, optState2 != nullptr ? optState2 : &scratchX, Q, faradeff, &is[kOcv],
-                       &is[kOcv + 1], &is[kOcv + 2], &is[kOcv + 3], &is[kOcv + 4], &is[kOcv + 5], &is[kOcv + 6], sw,
+    ok = ok && ESSOCV_(ip[kHysteresis], ip[kEntropic], ip[kTransition], Imin, &rp[2], &rp[3], soc, &Tlim, Icellref,
+                       optState2 != nullptr ? optState2 : &scratchX, Q, faradeff, &is[kOcv], &is[kOcv + 1],
+                       &is[kOcv + 2], &is[kOcv + 3], &is[kOcv + 4], &is[kOcv + 5], &is[kOcv + 6], sw,
                        optDeriv2 != nullptr ? optDeriv2 : &scratchDx, ocv, ocvc, ocvd, dUdT, ocveq);
-    ok = ok && ESSOhmicResistance_(ip[kOhmicModeling], ip[kTransition], Imin, soc, &Tlim,
-                                   Icellref, &is[kOhmic], &is[kOhmic + 1], &is[kOhmic + 2], sw, Rohm, Rohmc, Rohmd);
+    ok = ok && ESSOhmicResistance_(ip[kOhmicModeling], ip[kTransition], Imin, soc, &Tlim, Icellref, &is[kOhmic],
+                                   &is[kOhmic + 1], &is[kOhmic + 2], sw, Rohm, Rohmc, Rohmd);
     if (chargeTransfer) {
         Rct = out(Rct), Cct = out(Cct);
         ok = ok && ESSChargeTransfer2_(ip[kChargeTransfer], soc, &Tlim, Icellref, &is[store.chargeTransfer],
@@ -595,9 +601,9 @@ void essbatca01_calc(
     if (diffusion) {
         dssr = out(dssr), dtc = out(dtc), rwlp = out(rwlp), wlp = out(wlp), whp = out(whp);
         const int d = kDiffusionBase;
-        ok = ok && ESSDiffusion3_(ip[kDiffusion], N, soc, &Tlim, Icellref, &is[d], &is[d + 1], &is[d + 2],
-                                  &is[d + 3], &is[d + 4], &is[kDiffusionElements], &is[kDiffusionElements + N], dssr,
-                                  dtc, rwlp, wlp, whp, Rdiff, Cdiff);
+        ok = ok && ESSDiffusion3_(ip[kDiffusion], N, soc, &Tlim, Icellref, &is[d], &is[d + 1], &is[d + 2], &is[d + 3],
+                                  &is[d + 4], &is[kDiffusionElements], &is[kDiffusionElements + N], dssr, dtc, rwlp,
+                                  wlp, whp, Rdiff, Cdiff);
     }
     if (!ok) {
         LawFailed(instance, *t);

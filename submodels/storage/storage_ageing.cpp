@@ -60,18 +60,17 @@ int ESSInitLimits_(char* highCurrentText, char* lowCurrentText, char* highVoltag
          "\nError in strinitu initialization of low voltage limit filename or expression.\n"},
     };
     for (const Law& law : laws) {
-        *law.handle = ESSOpenLaw(law.text, -1, names, 2, law.units, interpolation, otherMode, otherMode,
-                                 discontinuity, cubicMode);
+        *law.handle = ESSOpenLaw(law.text, -1, names, 2, law.units, interpolation, otherMode, otherMode, discontinuity,
+                                 cubicMode);
         if (*law.handle < 0) return Fail(law.message);
     }
     return 1;
 }
 
-int ESSLimits_(double* soc, double* T, double* current, double* voltage, double* socLow, double* socHigh,
-               double* TLow, double* THigh, int* hLowCurrent, int* hHighCurrent, int* hLowVoltage,
-               int* hHighVoltage, int* fLowSoc, int* fHighSoc, int* fLowT, int* fHighT, int* fLowCurrent,
-               int* fHighCurrent, int* fLowVoltage, int* fHighVoltage, double* imin, double* imax, double* umin,
-               double* umax) {
+int ESSLimits_(double* soc, double* T, double* current, double* voltage, double* socLow, double* socHigh, double* TLow,
+               double* THigh, int* hLowCurrent, int* hHighCurrent, int* hLowVoltage, int* hHighVoltage, int* fLowSoc,
+               int* fHighSoc, int* fLowT, int* fHighT, int* fLowCurrent, int* fHighCurrent, int* fLowVoltage,
+               int* fHighVoltage, double* imin, double* imax, double* umin, double* umax) {
     double x[2] = {*soc, *T};
     if (streval(hLowCurrent, x, imin) != 1)
         return Fail("\nError in evaluation of low current limit filename or expression.\n");
@@ -81,8 +80,8 @@ int ESSLimits_(double* soc, double* T, double* current, double* voltage, double*
         return Fail("\nError in evaluation of low voltage limit filename or expression.\n");
     if (streval(hHighVoltage, x, umax) != 1)
         return Fail("\nError in evaluation of high voltage limit filename or expression.\n");
-    const bool conditions[8] = {*soc < *socLow,       *soc > *socHigh,      *T < *TLow,          *T > *THigh,
-                                *current < *imin,     *current > *imax,     *voltage < *umin,    *voltage > *umax};
+    const bool conditions[8] = {*soc<*socLow, *soc> * socHigh, *T<*TLow, *T> * THigh, *current<*imin, *current> * imax,
+                                *voltage<*umin, *voltage> * umax};
     int* flags[8] = {fLowSoc, fHighSoc, fLowT, fHighT, fLowCurrent, fHighCurrent, fLowVoltage, fHighVoltage};
     static const char* const kLines[8] = {
         "\nlow state of charge limit was exceeded\n", "\nhigh state of charge limit was exceeded\n",
@@ -111,15 +110,14 @@ int ESSLimits_(double* soc, double* T, double* current, double* voltage, double*
 
 // ---- states of health ----------------------------------------------------------------------
 
-int ESSInitSOHAging_(int aging, int influence, int sohcSetting, int sohrSetting, char* ratioQText,
-                     char* ratioRohmText, char* ratioRctText, char* ratioRdiffText, char* sohcRateText,
-                     char* sohrRateText, int interpolation, int otherMode, int discontinuity, int cubicMode,
-                     int* hRatioQ, int* hRatioRohm, int* hRatioRct, int* hRatioRdiff, int* hSohcRate,
-                     int* hSohrRate) {
+int ESSInitSOHAging_(int aging, int influence, int sohcSetting, int sohrSetting, char* ratioQText, char* ratioRohmText,
+                     char* ratioRctText, char* ratioRdiffText, char* sohcRateText, char* sohrRateText,
+                     int interpolation, int otherMode, int discontinuity, int cubicMode, int* hRatioQ, int* hRatioRohm,
+                     int* hRatioRct, int* hRatioRdiff, int* hSohcRate, int* hSohrRate) {
     auto open = [&](char* text, const char* const* names, int count, const char* const* units, int* handle,
                     const char* message) {
-        *handle = ESSOpenLaw(text, -1, names, count, units, interpolation, otherMode, otherMode, discontinuity,
-                             cubicMode);
+        *handle =
+            ESSOpenLaw(text, -1, names, count, units, interpolation, otherMode, otherMode, discontinuity, cubicMode);
         return *handle >= 0 ? 1 : Fail(message);
     };
     const char* sohcNames[] = {kSohc};
@@ -155,11 +153,11 @@ int ESSInitSOHAging_(int aging, int influence, int sohcSetting, int sohrSetting,
     return 1;
 }
 
-int ESSSOHAging_(int aging, int influence, int sohcSetting, int sohrSetting, double* tau, double* Ifilt,
-                 double* dIfilt, double* soc, double* I, double* T, double* sohc, double* sohr, double* eolQ,
-                 double* eolRohm, double* eolRct, double* eolRdiff, int* hRatioQ, int* hRatioRohm, int* hRatioRct,
-                 int* hRatioRdiff, int* hSohcRate, int* hSohrRate, double* dsohc, double* dsohr, double* ratioQ,
-                 double* ratioRohm, double* ratioRct, double* ratioRdiff, double* dsohcvar, double* dsohrvar) {
+int ESSSOHAging_(int aging, int influence, int sohcSetting, int sohrSetting, double* tau, double* Ifilt, double* dIfilt,
+                 double* soc, double* I, double* T, double* sohc, double* sohr, double* eolQ, double* eolRohm,
+                 double* eolRct, double* eolRdiff, int* hRatioQ, int* hRatioRohm, int* hRatioRct, int* hRatioRdiff,
+                 int* hSohcRate, int* hSohrRate, double* dsohc, double* dsohr, double* ratioQ, double* ratioRohm,
+                 double* ratioRct, double* ratioRdiff, double* dsohcvar, double* dsohrvar) {
     *ratioQ = 100.0;
     *ratioRohm = 100.0;
     *ratioRct = 100.0;
@@ -222,8 +220,8 @@ int ESSSOHAging_(int aging, int influence, int sohcSetting, int sohrSetting, dou
 
 int ESSInitCalendarCycleAging_(int* hBcal, char* BcalText, int* hEacal, char* EacalText, int* hzcal, char* zcalText,
                                int* hBcycA, char* BcycAText, int sideReaction, int* hBcycSR, char* BcycSRText,
-                               int* hAlpha, char* alphaText, int* hBeta, char* betaText, int* hzcycSR,
-                               char* zcycSRText, int interpolation, int otherMode, int discontinuity, int cubicMode) {
+                               int* hAlpha, char* alphaText, int* hBeta, char* betaText, int* hzcycSR, char* zcycSRText,
+                               int interpolation, int otherMode, int discontinuity, int cubicMode) {
     const char* socNames[] = {kSoc};
     const char* currentNames[] = {kCurrent};
     const char* tempNames[] = {kTemp};
@@ -275,12 +273,12 @@ int ESSInitCalendarCycleAging_(int* hBcal, char* BcalText, int* hEacal, char* Ea
 double ESSSignedPower(double x, double y) { return x >= 0.0 ? std::pow(x, y) : -std::pow(-x, y); }
 
 int ESSCalendarCycleAging_(double* Q, double* Qloss, double* dQloss, double* Cmin, double* minLoss, double* I,
-                           double* Ifilt, double* dIfilt, double* tau, double* T, double* soc, int* hBcal,
-                           double* Bcal, int* hEacal, double* Eacal, int* hzcal, double* zcal, int* hBcycA,
-                           double* BcycA, double* EaCycle, double* alphaCycle, double* zCycle, int sideReaction,
-                           int* hBcycSR, double* BcycSR, int* hAlpha, double* alphacycSR, int* hBeta,
-                           double* betacycSR, int* hzcycSR, double* zcycSR, int resistanceAging, double* drgain,
-                           double* c1, double* e1, double* c2, double* e2) {
+                           double* Ifilt, double* dIfilt, double* tau, double* T, double* soc, int* hBcal, double* Bcal,
+                           int* hEacal, double* Eacal, int* hzcal, double* zcal, int* hBcycA, double* BcycA,
+                           double* EaCycle, double* alphaCycle, double* zCycle, int sideReaction, int* hBcycSR,
+                           double* BcycSR, int* hAlpha, double* alphacycSR, int* hBeta, double* betacycSR, int* hzcycSR,
+                           double* zcycSR, int resistanceAging, double* drgain, double* c1, double* e1, double* c2,
+                           double* e2) {
     double J = *Ifilt;
     const double TK = *T + 273.15;
     *dIfilt = (*I - J) / *tau;
@@ -367,8 +365,8 @@ int ESSInitMaxPower(char* text, int interpolation, int discontinuity, int* handl
         ends[i] = 0.0;
     }
     int dimension = 3, count = 3, type = interpolation + 1, disc = discontinuity - 1;
-    *handle = strinitu(text, &dimension, names, &count, &type, indicators, modes, ends, &disc,
-                       const_cast<char**>(units));
+    *handle =
+        strinitu(text, &dimension, names, &count, &type, indicators, modes, ends, &disc, const_cast<char**>(units));
     if (*handle < 0) return Fail("\nError in strinitu initialisation of datafile or expression maximum power.\n");
     return 1;
 }

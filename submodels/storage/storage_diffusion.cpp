@@ -31,18 +31,18 @@ const char* const kLawInputs[] = {kSoc, kTemp, kCurrent};
 
 }  // namespace
 
-int ESSInitDiffusion3_(int modeling, int N, char* dssrText, char* dtcText, char* rwlpText, char* wlpText,
-                       char* whpText, char** resistanceTexts, char** capacitanceTexts, int interpolation,
-                       int otherMode, int discontinuity, int cubicMode, int* hDssr, int* hDtc, int* hRwlp, int* hWlp,
-                       int* hWhp, int* hR, int* hC) {
+int ESSInitDiffusion3_(int modeling, int N, char* dssrText, char* dtcText, char* rwlpText, char* wlpText, char* whpText,
+                       char** resistanceTexts, char** capacitanceTexts, int interpolation, int otherMode,
+                       int discontinuity, int cubicMode, int* hDssr, int* hDtc, int* hRwlp, int* hWlp, int* hWhp,
+                       int* hR, int* hC) {
     if (modeling == 1) {
         VexFprintf(stderr, "\nUseless call to ESSInitDiffusion3_.\n");
         return 1;
     }
     auto open = [&](const char* text, const char* unit, int* handle) {
         const char* units[] = {unit, "%", "degC", "A"};
-        *handle = ESSOpenLaw(text, -1, kLawInputs, 3, units, interpolation, otherMode, otherMode, discontinuity,
-                             cubicMode);
+        *handle =
+            ESSOpenLaw(text, -1, kLawInputs, 3, units, interpolation, otherMode, otherMode, discontinuity, cubicMode);
         return *handle >= 0;
     };
     if (modeling == 4) {
@@ -68,8 +68,8 @@ int ESSInitDiffusion3_(int modeling, int N, char* dssrText, char* dtcText, char*
     }
     for (int j = 0; j < N; ++j) {
         if (!open(resistanceTexts[j], "Ohm", &hR[j])) {
-            VexFprintf(stderr, "\nError in strinitu initialization of diffusion resistance %d filename or expression.\n",
-                       j);
+            VexFprintf(stderr,
+                       "\nError in strinitu initialization of diffusion resistance %d filename or expression.\n", j);
             return 0;
         }
         if (!open(capacitanceTexts[j], "F", &hC[j])) {
@@ -81,9 +81,9 @@ int ESSInitDiffusion3_(int modeling, int N, char* dssrText, char* dtcText, char*
     return 1;
 }
 
-int ESSDiffusion3_(int modeling, int N, double* soc, double* T, double* I, int* hDssr, int* hDtc, int* hRwlp,
-                   int* hWlp, int* hWhp, int* hR, int* hC, double* dssr, double* dtc, double* rwlp, double* wlp,
-                   double* whp, double* Rdiff, double* Cdiff) {
+int ESSDiffusion3_(int modeling, int N, double* soc, double* T, double* I, int* hDssr, int* hDtc, int* hRwlp, int* hWlp,
+                   int* hWhp, int* hR, int* hC, double* dssr, double* dtc, double* rwlp, double* wlp, double* whp,
+                   double* Rdiff, double* Cdiff) {
     if (modeling == 1) {
         VexFprintf(stderr, "\nUseless call to ESSDiffusion3_.\n");
         return 1;
@@ -122,8 +122,8 @@ int ESSDiffusion3_(int modeling, int N, double* soc, double* T, double* I, int* 
     *whp = 0.0;
     for (int j = 0; j < N; ++j) {
         if (streval(&hR[j], x, &Rdiff[j]) != 1) {
-            VexFprintf(stderr, "\nError in strinitu initialization of diffusion resistance %d filename or expression.\n",
-                       j);
+            VexFprintf(stderr,
+                       "\nError in strinitu initialization of diffusion resistance %d filename or expression.\n", j);
             return 0;
         }
         if (streval(&hC[j], x, &Cdiff[j]) != 1) {

@@ -64,8 +64,8 @@ int ESSInitOhmicResistance_(int modeling, char* text, char* chargeText, char* di
 int ESSOhmicResistance_(int modeling, int transitionType, double* Imin, double* soc, double* T, double* I, int* h,
                         int* hc, int* hd, int* switchState, double* Rohm, double* Rohmc, double* Rohmd);
 
-int ESSInitChargeTransfer2_(int modeling, char* resistanceText, char* capacitanceText, int interpolation,
-                            int otherMode, int discontinuity, int cubicMode, int* hR, int* hC);
+int ESSInitChargeTransfer2_(int modeling, char* resistanceText, char* capacitanceText, int interpolation, int otherMode,
+                            int discontinuity, int cubicMode, int* hR, int* hC);
 int ESSChargeTransfer2_(int modeling, double* soc, double* T, double* I, int* hR, int* hC, double* Rct, double* Cct);
 
 // Further voltage functions.
@@ -79,13 +79,13 @@ int ESSChargeRedistribution(double a, double* U, double CP1base, double CP2base,
 
 // ---- diffusion -----------------------------------------------------------------------------
 
-int ESSInitDiffusion3_(int modeling, int N, char* dssrText, char* dtcText, char* rwlpText, char* wlpText,
-                       char* whpText, char** resistanceTexts, char** capacitanceTexts, int interpolation,
-                       int otherMode, int discontinuity, int cubicMode, int* hDssr, int* hDtc, int* hRwlp, int* hWlp,
-                       int* hWhp, int* hR, int* hC);
-int ESSDiffusion3_(int modeling, int N, double* soc, double* T, double* I, int* hDssr, int* hDtc, int* hRwlp,
-                   int* hWlp, int* hWhp, int* hR, int* hC, double* dssr, double* dtc, double* rwlp, double* wlp,
-                   double* whp, double* Rdiff, double* Cdiff);
+int ESSInitDiffusion3_(int modeling, int N, char* dssrText, char* dtcText, char* rwlpText, char* wlpText, char* whpText,
+                       char** resistanceTexts, char** capacitanceTexts, int interpolation, int otherMode,
+                       int discontinuity, int cubicMode, int* hDssr, int* hDtc, int* hRwlp, int* hWlp, int* hWhp,
+                       int* hR, int* hC);
+int ESSDiffusion3_(int modeling, int N, double* soc, double* T, double* I, int* hDssr, int* hDtc, int* hRwlp, int* hWlp,
+                   int* hWhp, int* hR, int* hC, double* dssr, double* dtc, double* rwlp, double* wlp, double* whp,
+                   double* Rdiff, double* Cdiff);
 int ESSWarburgFromTimeCoefficient_(double* dssr, double* dtc, double* wlp, double* rwlp, double* whp);
 // N elements of the RC chain that stands for the Warburg element. 0 after a message for
 // N <= 0 or an element that is not a finite number.
@@ -104,34 +104,32 @@ int ESSInitLimits_(char* highCurrentText, char* lowCurrentText, char* highVoltag
                    int* hLowCurrent, int* hHighVoltage, int* hLowVoltage);
 // 2 when a limit was newly exceeded at an accepted point (its lines printed), 1 otherwise,
 // 0 after a failed evaluation.
-int ESSLimits_(double* soc, double* T, double* current, double* voltage, double* socLow, double* socHigh,
-               double* TLow, double* THigh, int* hLowCurrent, int* hHighCurrent, int* hLowVoltage,
-               int* hHighVoltage, int* fLowSoc, int* fHighSoc, int* fLowT, int* fHighT, int* fLowCurrent,
-               int* fHighCurrent, int* fLowVoltage, int* fHighVoltage, double* imin, double* imax, double* umin,
-               double* umax);
+int ESSLimits_(double* soc, double* T, double* current, double* voltage, double* socLow, double* socHigh, double* TLow,
+               double* THigh, int* hLowCurrent, int* hHighCurrent, int* hLowVoltage, int* hHighVoltage, int* fLowSoc,
+               int* fHighSoc, int* fLowT, int* fHighT, int* fLowCurrent, int* fHighCurrent, int* fLowVoltage,
+               int* fHighVoltage, double* imin, double* imax, double* umin, double* umax);
 
-int ESSInitSOHAging_(int aging, int influence, int sohcSetting, int sohrSetting, char* ratioQText,
-                     char* ratioRohmText, char* ratioRctText, char* ratioRdiffText, char* sohcRateText,
-                     char* sohrRateText, int interpolation, int otherMode, int discontinuity, int cubicMode,
-                     int* hRatioQ, int* hRatioRohm, int* hRatioRct, int* hRatioRdiff, int* hSohcRate,
-                     int* hSohrRate);
-int ESSSOHAging_(int aging, int influence, int sohcSetting, int sohrSetting, double* tau, double* Ifilt,
-                 double* dIfilt, double* soc, double* I, double* T, double* sohc, double* sohr, double* eolQ,
-                 double* eolRohm, double* eolRct, double* eolRdiff, int* hRatioQ, int* hRatioRohm, int* hRatioRct,
-                 int* hRatioRdiff, int* hSohcRate, int* hSohrRate, double* dsohc, double* dsohr, double* ratioQ,
-                 double* ratioRohm, double* ratioRct, double* ratioRdiff, double* dsohcvar, double* dsohrvar);
+int ESSInitSOHAging_(int aging, int influence, int sohcSetting, int sohrSetting, char* ratioQText, char* ratioRohmText,
+                     char* ratioRctText, char* ratioRdiffText, char* sohcRateText, char* sohrRateText,
+                     int interpolation, int otherMode, int discontinuity, int cubicMode, int* hRatioQ, int* hRatioRohm,
+                     int* hRatioRct, int* hRatioRdiff, int* hSohcRate, int* hSohrRate);
+int ESSSOHAging_(int aging, int influence, int sohcSetting, int sohrSetting, double* tau, double* Ifilt, double* dIfilt,
+                 double* soc, double* I, double* T, double* sohc, double* sohr, double* eolQ, double* eolRohm,
+                 double* eolRct, double* eolRdiff, int* hRatioQ, int* hRatioRohm, int* hRatioRct, int* hRatioRdiff,
+                 int* hSohcRate, int* hSohrRate, double* dsohc, double* dsohr, double* ratioQ, double* ratioRohm,
+                 double* ratioRct, double* ratioRdiff, double* dsohcvar, double* dsohrvar);
 
 int ESSInitCalendarCycleAging_(int* hBcal, char* BcalText, int* hEacal, char* EacalText, int* hzcal, char* zcalText,
                                int* hBcycA, char* BcycAText, int sideReaction, int* hBcycSR, char* BcycSRText,
-                               int* hAlpha, char* alphaText, int* hBeta, char* betaText, int* hzcycSR,
-                               char* zcycSRText, int interpolation, int otherMode, int discontinuity, int cubicMode);
+                               int* hAlpha, char* alphaText, int* hBeta, char* betaText, int* hzcycSR, char* zcycSRText,
+                               int interpolation, int otherMode, int discontinuity, int cubicMode);
 int ESSCalendarCycleAging_(double* Q, double* Qloss, double* dQloss, double* Cmin, double* minLoss, double* I,
-                           double* Ifilt, double* dIfilt, double* tau, double* T, double* soc, int* hBcal,
-                           double* Bcal, int* hEacal, double* Eacal, int* hzcal, double* zcal, int* hBcycA,
-                           double* BcycA, double* EaCycle, double* alphaCycle, double* zCycle, int sideReaction,
-                           int* hBcycSR, double* BcycSR, int* hAlpha, double* alphacycSR, int* hBeta,
-                           double* betacycSR, int* hzcycSR, double* zcycSR, int resistanceAging, double* drgain,
-                           double* c1, double* e1, double* c2, double* e2);
+                           double* Ifilt, double* dIfilt, double* tau, double* T, double* soc, int* hBcal, double* Bcal,
+                           int* hEacal, double* Eacal, int* hzcal, double* zcal, int* hBcycA, double* BcycA,
+                           double* EaCycle, double* alphaCycle, double* zCycle, int sideReaction, int* hBcycSR,
+                           double* BcycSR, int* hAlpha, double* alphacycSR, int* hBeta, double* betacycSR, int* hzcycSR,
+                           double* zcycSR, int resistanceAging, double* drgain, double* c1, double* e1, double* c2,
+                           double* e2);
 double ESSSignedPower(double x, double y);
 
 int ESSInitMaxPower(char* text, int interpolation, int discontinuity, int* handle);
@@ -149,6 +147,6 @@ int ESSElectrolyteDecomposition(double H, double A, double Ea, double n, double 
                                 double* dxe, double* Phie, double* dne);
 int ESSVenting_(double* molarMass, double* Pa, double* gamma, double* ventArea, double* headspace, double* P0,
                 double* Pburst, double* T, double* nsei, double* nneg, double* npos, double* ne, double* nvent,
-                double* dnsei, double* dnneg, double* dnpos, double* dne, double* ventstate, int* machBranch,
-                double* P, double* M, double* Pvent, double* Tvent, double* Vvent, double* dnvent, double* Phivent);
+                double* dnsei, double* dnneg, double* dnpos, double* dne, double* ventstate, int* machBranch, double* P,
+                double* M, double* Pvent, double* Tvent, double* Vvent, double* dnvent, double* Phivent);
 int ESSSelfDischarge(double A, double Ea, double* Q, double* T, double* U, double* Itr, double* Phiec);

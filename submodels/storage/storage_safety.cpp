@@ -19,8 +19,7 @@ double Kelvin(const double* T) { return *T + 273.15; }
 
 int ESSPositiveDecomposition(double H, double A, double Ea, double n, double m, double g, double* xpos, double* T,
                              double* dxpos, double* Phipos, double* dnpos) {
-    const double rate =
-        A * std::pow(*xpos, n) * std::pow(1.0 - *xpos, n) * std::exp(-Ea / (kBoltzmann * Kelvin(T)));
+    const double rate = A * std::pow(*xpos, n) * std::pow(1.0 - *xpos, n) * std::exp(-Ea / (kBoltzmann * Kelvin(T)));
     *dxpos = rate;
     *Phipos = rate * H * m;
     *dnpos = m * rate * g;
@@ -55,8 +54,8 @@ int ESSElectrolyteDecomposition(double H, double A, double Ea, double n, double 
 
 int ESSVenting_(double* molarMass, double* Pa, double* gamma, double* ventArea, double* headspace, double* P0,
                 double* Pburst, double* T, double* nsei, double* nneg, double* npos, double* ne, double* nvent,
-                double* dnsei, double* dnneg, double* dnpos, double* dne, double* ventstate, int* machBranch,
-                double* P, double* M, double* Pvent, double* Tvent, double* Vvent, double* dnvent, double* Phivent) {
+                double* dnsei, double* dnneg, double* dnpos, double* dne, double* ventstate, int* machBranch, double* P,
+                double* M, double* Pvent, double* Tvent, double* Vvent, double* dnvent, double* Phivent) {
     const double R = kGasConstant;
     const double TK = Kelvin(T);
     const double g = *gamma;

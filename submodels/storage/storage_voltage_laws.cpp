@@ -89,8 +89,7 @@ int ESSInitfaradeff_(int modeling, char* text, int interpolation, int otherMode,
         return 1;
     }
     const char* units[] = {"%", "%", "degC", "A"};
-    *handle = ESSOpenLaw(text, -1, kLawInputs, 3, units, interpolation, otherMode, otherMode, discontinuity,
-                         cubicMode);
+    *handle = ESSOpenLaw(text, -1, kLawInputs, 3, units, interpolation, otherMode, otherMode, discontinuity, cubicMode);
     if (*handle < 0) return Fail("\nError in strinitu initialization of faradic efficiency filename or expression.\n");
     return 1;
 }
@@ -125,8 +124,8 @@ int ESSInitOCV_(int hysteresis, int entropic, char* ocvText, char* ocvcText, cha
     const char* units[] = {"V", "%", "degC"};
     const int count = twoD ? 2 : 1;
     auto open = [&](char* text, int* handle, const char* message) {
-        *handle = ESSOpenLaw(text, -1, names, count, units, interpolation, ocvSocMode, otherMode, discontinuity,
-                             cubicMode);
+        *handle =
+            ESSOpenLaw(text, -1, names, count, units, interpolation, ocvSocMode, otherMode, discontinuity, cubicMode);
         return *handle >= 0 ? 1 : Fail(message);
     };
     if (hysteresis == 1) {
@@ -143,8 +142,8 @@ int ESSInitOCV_(int hysteresis, int entropic, char* ocvText, char* ocvcText, cha
     }
     if (entropic == 2) {
         const char* eunits[] = {"V/K", "%", "degC"};
-        *hdUdT = ESSOpenLaw(dUdTText, -1, names, 2, eunits, interpolation, otherMode, otherMode, discontinuity,
-                            cubicMode);
+        *hdUdT =
+            ESSOpenLaw(dUdTText, -1, names, 2, eunits, interpolation, otherMode, otherMode, discontinuity, cubicMode);
         if (*hdUdT < 0)
             return Fail("\nError in strinitu initialization of entropic coefficient filename or expression.\n");
     }
@@ -185,10 +184,12 @@ int ESSInitOCVTemperatureDerivative_(char* text, int* ocvHandle, char** names, i
     if (rtabletokens(text, &tokens, &tokenCount) != 1) return Fail("\nUnable to get list of tokens.\n");
     if (tokenCount > 0 && tokens != nullptr && tokens[0] != nullptr && tokens[0][0] == 'T') {
         FreeStringList(tokens, tokenCount);
-        VexFprintf(stderr, "\n\"dUdT calculated from OCV data\" mode is not compatible with axis reordering "
-                           "mechanism.\n");
-        VexFprintf(stderr, "\nPlease set the Open Circuit Voltage table as a function of soc and temperature in "
-                           "this order (X1:soc, X2:Temp).\n");
+        VexFprintf(stderr,
+                   "\n\"dUdT calculated from OCV data\" mode is not compatible with axis reordering "
+                   "mechanism.\n");
+        VexFprintf(stderr,
+                   "\nPlease set the Open Circuit Voltage table as a function of soc and temperature in "
+                   "this order (X1:soc, X2:Temp).\n");
         return Fail("\nNote that the Table Editor can be used to interchanges axes.\n");
     }
     if (tokens != nullptr) FreeStringList(tokens, tokenCount);
@@ -315,13 +316,14 @@ int ESSInitOhmicResistance_(int modeling, char* text, char* chargeText, char* di
                             int otherMode, int discontinuity, int cubicMode, int* h, int* hc, int* hd) {
     const char* units[] = {"Ohm", "%", "degC", "A"};
     auto open = [&](char* t, int* handle, const char* message) {
-        *handle = ESSOpenLaw(t, -1, kLawInputs, 3, units, interpolation, otherMode, otherMode, discontinuity,
-                             cubicMode);
+        *handle =
+            ESSOpenLaw(t, -1, kLawInputs, 3, units, interpolation, otherMode, otherMode, discontinuity, cubicMode);
         return *handle >= 0 ? 1 : Fail(message);
     };
     if (modeling == 1)
         return open(text, h, "\nError in strinitu initialization of ohmic resistance filename or expression.\n");
-    if (!open(chargeText, hc, "\nError in strinitu initialization of charge ohmic resistance filename or expression.\n"))
+    if (!open(chargeText, hc,
+              "\nError in strinitu initialization of charge ohmic resistance filename or expression.\n"))
         return 0;
     return open(dischargeText, hd,
                 "\nError in strinitu initialization of discharge ohmic resistance filename or expression.\n");
@@ -348,8 +350,8 @@ int ESSOhmicResistance_(int modeling, int transitionType, double* Imin, double* 
     return 1;
 }
 
-int ESSInitChargeTransfer2_(int modeling, char* resistanceText, char* capacitanceText, int interpolation,
-                            int otherMode, int discontinuity, int cubicMode, int* hR, int* hC) {
+int ESSInitChargeTransfer2_(int modeling, char* resistanceText, char* capacitanceText, int interpolation, int otherMode,
+                            int discontinuity, int cubicMode, int* hR, int* hC) {
     if (modeling == 1) {
         VexFprintf(stderr, "\nUseless call to ESSInitChargeTransfer2_.\n");
         return 1;
@@ -413,13 +415,17 @@ int ESSChargeRedistribution(double a, double* U, double CP1base, double CP2base,
     *CP2 = CP2base + coeffCP2 * *U;
     *RP1 = RP1base + coeffRP1 * *U;
     *RP2 = RP2base + coeffRP2 * *U;
-    if (!Admissible(*CP1 > 0.0, "\ncharge redistribution capacitance 1 (CP1 + coeffCP1 * U) must be strictly positive.\n"))
+    if (!Admissible(*CP1 > 0.0,
+                    "\ncharge redistribution capacitance 1 (CP1 + coeffCP1 * U) must be strictly positive.\n"))
         return 0;
-    if (!Admissible(*CP2 > 0.0, "\ncharge redistribution capacitance 2 (CP2 + coeffCP2 * U) must be strictly positive.\n"))
+    if (!Admissible(*CP2 > 0.0,
+                    "\ncharge redistribution capacitance 2 (CP2 + coeffCP2 * U) must be strictly positive.\n"))
         return 0;
-    if (!Admissible(*RP1 > 0.0, "\ncharge redistribution resistance 1 (RP1 + coeffRP1 * U) must be strictly positive.\n"))
+    if (!Admissible(*RP1 > 0.0,
+                    "\ncharge redistribution resistance 1 (RP1 + coeffRP1 * U) must be strictly positive.\n"))
         return 0;
-    if (!Admissible(*RP2 > 0.0, "\ncharge redistribution resistance 2 (RP2 + coeffRP2 * U) must be strictly positive.\n"))
+    if (!Admissible(*RP2 > 0.0,
+                    "\ncharge redistribution resistance 2 (RP2 + coeffRP2 * U) must be strictly positive.\n"))
         return 0;
     const int k = n - 1;
     dul[k] = dul[k] + (*q1 / *RP1 + *q2 / *RP2) / Rl[k];

@@ -82,9 +82,10 @@ protected:
     // The pack model's option set with the tests' own values.
     void SetModelOptions() {
         for (double& r : rp) r = 0.0;
-        const double tr[] = {3.14e5, 1.714e6, 2.57e5,  1.55e5,   6.667e13, 2.5e13, 1.667e15, 5.14e25, 75,
-                             1.396e-19, 2.24e-19, 2.24e-19, 4.54e-19, 1.0e-19, 1, 1, 1, 1, 0.37, 0.19, 0.033,
-                             0.11, 0.6, 0.9, 0.9, 4, 1.013, 1, 8, 5e-6, 5e-5, 0.03, 1.3, 0.1, 0.04};
+        const double tr[] = {3.14e5,    1.714e6,  2.57e5,   1.55e5,   6.667e13, 2.5e13, 1.667e15, 5.14e25, 75,
+                             1.396e-19, 2.24e-19, 2.24e-19, 4.54e-19, 1.0e-19,  1,      1,        1,       1,
+                             0.37,      0.19,     0.033,    0.11,     0.6,      0.9,    0.9,      4,       1.013,
+                             1,         8,        5e-6,     5e-5,     0.03,     1.3,    0.1,      0.04};
         for (int k = 0; k < 35; ++k) rp[4 + k] = tr[k];
         rp[0] = 3.9;
         rp[1] = 50.0;
@@ -117,7 +118,7 @@ protected:
     // Texts from the laws; with diffusion modeling 2 the N element texts follow entry 17.
     void SetTexts() {
         const int N = ip[6] == 2 ? ip[7] : 0;
-        texts.assign(38 + 2 * N, "1");
+        texts.assign(36 + 2 * N, "1");
         texts[0] = laws.faradeff;
         texts[1] = texts[2] = texts[3] = "3.6+0.006*soc";
         texts[4] = texts[5] = kOcvPath;
@@ -176,11 +177,11 @@ protected:
     }
     void CallInit() {
         double* o = all ? &v.Ifilt : nullptr;
-        essbatca01_init(&inst, rp, ip, tp.data(), store.data(), &v.soc, &v.U, o, all ? &v.xhyst : nullptr,
-                        Opt(0), Opt(1), Opt(2), Opt(3), Opt(4), Opt(5), Opt(6), Opt(7), Opt(8), Opt(9),
-                        all ? &v.vent : nullptr, all ? &v.sohc : nullptr, all ? &v.sohr : nullptr,
-                        all ? &v.Qloss : nullptr, all ? &v.rgain : nullptr, all ? &v.deltaUct : nullptr,
-                        v.deltaUdiff.data(), nullptr, nullptr, nullptr, nullptr);
+        essbatca01_init(&inst, rp, ip, tp.data(), store.data(), &v.soc, &v.U, o, all ? &v.xhyst : nullptr, Opt(0),
+                        Opt(1), Opt(2), Opt(3), Opt(4), Opt(5), Opt(6), Opt(7), Opt(8), Opt(9), all ? &v.vent : nullptr,
+                        all ? &v.sohc : nullptr, all ? &v.sohr : nullptr, all ? &v.Qloss : nullptr,
+                        all ? &v.rgain : nullptr, all ? &v.deltaUct : nullptr, v.deltaUdiff.data(), nullptr, nullptr,
+                        nullptr, nullptr);
     }
     double* Opt(int k) { return all ? &v.tr[k] : nullptr; }
     double* Dtr(int k) { return all ? &v.dtr[k] : nullptr; }
@@ -193,21 +194,20 @@ protected:
         double* n = nullptr;
         essbatca01_calc(
             &inst, &potential, &current, &dh, &temperature, &c.soc, &c.dsoc, &c.U, &c.dU, &c.I, &c.Icellref,
-            all ? &c.Ifilt : n, all ? &c.dIfilt : n, &c.Q, &c.faradeff, all ? &c.xhyst : n, all ? &c.dxhyst : n,
-            &c.ocv, &c.ocvc, &c.ocvd, &c.ocveq, &c.dUdT, &c.Rohm, &c.Rohmc, &c.Rohmd, &c.Rct, &c.Cct, &c.dssr,
-            &c.dtc, &c.rwlp, &c.wlp, &c.whp, c.Rdiff.data(), c.Cdiff.data(), &c.Phipos, &c.Phineg, &c.Phisei,
-            &c.Phie, &c.Phivent, &c.Phiec, &c.Itr, Opt(0), Dtr(0), Opt(1), Dtr(1), Opt(2), Dtr(2), Opt(3), Dtr(3),
-            Opt(4), Dtr(4), Opt(5), Dtr(5), Opt(6), Dtr(6), Opt(7), Dtr(7), Opt(8), Dtr(8), Opt(9), Dtr(9), &c.P,
-            all ? &c.vent : n, &c.Pvent, &c.Tvent, &c.Vvent, &c.M, &c.fracQtr, all ? &c.sohc : n,
-            all ? &c.dsohc : n, all ? &c.sohr : n, all ? &c.dsohr : n, &c.dsohcvar, &c.dsohrvar, &c.ratioQ,
-            &c.ratioRohm, &c.ratioRct, &c.ratioRdiff, &c.Bcal, &c.zcal, &c.Eacal, &c.BcycA, &c.BcycSR,
-            &c.alphacycSR, &c.betacycSR, &c.zcycSR, &c.dQlossvar, &c.drgainvar, all ? &c.Qloss : n,
-            all ? &c.dQloss : n, all ? &c.rgain : n, all ? &c.drgain : n, &c.deltaUhyst, &c.deltaUohm,
-            all ? &c.deltaUct : n, all ? &c.ddeltaUct : n, &c.deltaUct2, c.deltaUdiff.data(), c.ddeltaUdiff.data(),
-            &c.deltaUdifftotal, &c.deltaUtotal, &c.Phifaradeff, &c.PhidUdT, &c.Phihyst, &c.Phiohm, &c.Phict,
-            &c.Phidiff, &c.Phitr, &c.imin, &c.imax, &c.umin, &c.umax, &c.powerR, &c.powerC, markers ? &marker : n,
-            &loss, markers ? &marker : n, &stored, markers ? &marker : n, &absLoss, markers ? &marker : n,
-            &absStored, rp, ip, tp.data(), store.data(), &flag, &t);
+            all ? &c.Ifilt : n, all ? &c.dIfilt : n, &c.Q, &c.faradeff, all ? &c.xhyst : n, all ? &c.dxhyst : n, &c.ocv,
+            &c.ocvc, &c.ocvd, &c.ocveq, &c.dUdT, &c.Rohm, &c.Rohmc, &c.Rohmd, &c.Rct, &c.Cct, &c.dssr, &c.dtc, &c.rwlp,
+            &c.wlp, &c.whp, c.Rdiff.data(), c.Cdiff.data(), &c.Phipos, &c.Phineg, &c.Phisei, &c.Phie, &c.Phivent,
+            &c.Phiec, &c.Itr, Opt(0), Dtr(0), Opt(1), Dtr(1), Opt(2), Dtr(2), Opt(3), Dtr(3), Opt(4), Dtr(4), Opt(5),
+            Dtr(5), Opt(6), Dtr(6), Opt(7), Dtr(7), Opt(8), Dtr(8), Opt(9), Dtr(9), &c.P, all ? &c.vent : n, &c.Pvent,
+            &c.Tvent, &c.Vvent, &c.M, &c.fracQtr, all ? &c.sohc : n, all ? &c.dsohc : n, all ? &c.sohr : n,
+            all ? &c.dsohr : n, &c.dsohcvar, &c.dsohrvar, &c.ratioQ, &c.ratioRohm, &c.ratioRct, &c.ratioRdiff, &c.Bcal,
+            &c.zcal, &c.Eacal, &c.BcycA, &c.BcycSR, &c.alphacycSR, &c.betacycSR, &c.zcycSR, &c.dQlossvar, &c.drgainvar,
+            all ? &c.Qloss : n, all ? &c.dQloss : n, all ? &c.rgain : n, all ? &c.drgain : n, &c.deltaUhyst,
+            &c.deltaUohm, all ? &c.deltaUct : n, all ? &c.ddeltaUct : n, &c.deltaUct2, c.deltaUdiff.data(),
+            c.ddeltaUdiff.data(), &c.deltaUdifftotal, &c.deltaUtotal, &c.Phifaradeff, &c.PhidUdT, &c.Phihyst, &c.Phiohm,
+            &c.Phict, &c.Phidiff, &c.Phitr, &c.imin, &c.imax, &c.umin, &c.umax, &c.powerR, &c.powerC,
+            markers ? &marker : n, &loss, markers ? &marker : n, &stored, markers ? &marker : n, &absLoss,
+            markers ? &marker : n, &absStored, rp, ip, tp.data(), store.data(), &flag, &t);
     }
 
 public:

@@ -51,10 +51,10 @@ TEST_F(CellReference, EvaluationsAgreeWithTheIndependentModel) {
     const Options sets[] = {
         // filtering, transition, faradeff, ohmic, hysteresis, heat, resize, aging, charge transfer
         {1, 1, 1, 1, 1, 2, 1, 1, 2},  // the pack model's set
-        {2, 1, 1, 1, 1, 2, 1, 1, 2},  {1, 2, 1, 1, 1, 2, 1, 1, 2},  {1, 1, 2, 2, 1, 2, 1, 1, 2},
-        {1, 2, 2, 2, 1, 1, 1, 1, 2},  {2, 2, 2, 2, 1, 2, 2, 1, 2},  {1, 1, 1, 1, 2, 2, 1, 1, 2},
-        {2, 2, 2, 1, 2, 1, 1, 1, 2},  {1, 1, 1, 1, 1, 2, 1, 2, 2},  {2, 1, 2, 2, 1, 1, 2, 2, 2},
-        {1, 1, 1, 1, 1, 2, 1, 1, 3},  {2, 2, 1, 2, 2, 1, 2, 2, 3},  {1, 2, 2, 1, 1, 2, 2, 2, 3},
+        {2, 1, 1, 1, 1, 2, 1, 1, 2}, {1, 2, 1, 1, 1, 2, 1, 1, 2}, {1, 1, 2, 2, 1, 2, 1, 1, 2},
+        {1, 2, 2, 2, 1, 1, 1, 1, 2}, {2, 2, 2, 2, 1, 2, 2, 1, 2}, {1, 1, 1, 1, 2, 2, 1, 1, 2},
+        {2, 2, 2, 1, 2, 1, 1, 1, 2}, {1, 1, 1, 1, 1, 2, 1, 2, 2}, {2, 1, 2, 2, 1, 1, 2, 2, 2},
+        {1, 1, 1, 1, 1, 2, 1, 1, 3}, {2, 2, 1, 2, 2, 1, 2, 2, 3}, {1, 2, 2, 1, 1, 2, 2, 2, 3},
     };
     std::mt19937 random(18);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -82,16 +82,48 @@ TEST_F(CellReference, EvaluationsAgreeWithTheIndependentModel) {
             const ScriptResult r = Calc({flag, 0.1 * k, 0});
             ASSERT_FALSE(r.Stopped()) << r.err;
             Case c;
-            c.inputs = {double(o.filtering), double(o.transition), double(o.faradeff), double(o.ohmic),
-                        double(o.hysteresis), double(o.heat), double(o.resize), double(o.aging),
-                        double(o.chargeTransfer), soc, T, I, v.U, v.deltaUdiff[0], v.xhyst, v.deltaUct,
-                        double(sw), double(flag)};
-            c.outputs = {v.dsoc,  v.dU,       v.ddeltaUdiff[0], o.hysteresis == 2 ? v.dxhyst : 0.0,
-                         v.ocv,   v.ocveq,    v.dUdT,           v.Rohm,
-                         v.Rct,   v.Rdiff[0], v.Cdiff[0],       v.faradeff,
-                         v.Q,     v.Icellref, v.deltaUtotal,    v.Phict,
-                         v.Phidiff, v.PhidUdT, dh,              v.imin,
-                         v.imax,  v.umin,     v.umax,           o.chargeTransfer == 3 ? v.ddeltaUct : 0.0,
+            c.inputs = {double(o.filtering),
+                        double(o.transition),
+                        double(o.faradeff),
+                        double(o.ohmic),
+                        double(o.hysteresis),
+                        double(o.heat),
+                        double(o.resize),
+                        double(o.aging),
+                        double(o.chargeTransfer),
+                        soc,
+                        T,
+                        I,
+                        v.U,
+                        v.deltaUdiff[0],
+                        v.xhyst,
+                        v.deltaUct,
+                        double(sw),
+                        double(flag)};
+            c.outputs = {v.dsoc,
+                         v.dU,
+                         v.ddeltaUdiff[0],
+                         o.hysteresis == 2 ? v.dxhyst : 0.0,
+                         v.ocv,
+                         v.ocveq,
+                         v.dUdT,
+                         v.Rohm,
+                         v.Rct,
+                         v.Rdiff[0],
+                         v.Cdiff[0],
+                         v.faradeff,
+                         v.Q,
+                         v.Icellref,
+                         v.deltaUtotal,
+                         v.Phict,
+                         v.Phidiff,
+                         v.PhidUdT,
+                         dh,
+                         v.imin,
+                         v.imax,
+                         v.umin,
+                         v.umax,
+                         o.chargeTransfer == 3 ? v.ddeltaUct : 0.0,
                          double(store[0])};
             cases.push_back(c);
         }
@@ -111,13 +143,14 @@ TEST_F(CellReference, EvaluationsAgreeWithTheIndependentModel) {
         }
     }
     std::vector<ReferenceFields> rows;
-    const std::string why = RunPythonReference("storage/cell_reference.py", "numpy, scipy", &rows,
-                                               "cell " + (dir / "cases.txt"));
+    const std::string why =
+        RunPythonReference("storage/cell_reference.py", "numpy, scipy", &rows, "cell " + (dir / "cases.txt"));
     if (!why.empty()) GTEST_SKIP() << why;
     ASSERT_EQ(rows.size(), cases.size());
-    const char* names[] = {"dsoc", "dU",    "ddUdiff", "dxhyst", "ocv",   "ocveq",       "dUdT",  "Rohm",  "Rct",
-                           "Rdiff", "Cdiff", "faradeff", "Q",     "Icellref", "deltaUtotal", "Phict", "Phidiff",
-                           "PhidUdT", "dh",  "imin",    "imax",   "umin",  "umax",        "ddeltaUct", "switch"};
+    const char* names[] = {"dsoc",        "dU",    "ddUdiff",   "dxhyst",  "ocv",      "ocveq", "dUdT",
+                           "Rohm",        "Rct",   "Rdiff",     "Cdiff",   "faradeff", "Q",     "Icellref",
+                           "deltaUtotal", "Phict", "Phidiff",   "PhidUdT", "dh",       "imin",  "imax",
+                           "umin",        "umax",  "ddeltaUct", "switch"};
     for (size_t i = 0; i < cases.size(); ++i) {
         const std::vector<double>& ref = rows[i][0];
         ASSERT_EQ(ref.size(), cases[i].outputs.size()) << "case " << i;

@@ -257,9 +257,10 @@ TEST_F(CellInit, OneDimensionalOcvTableIsRefusedForTheDerivative) {
     const ScriptResult r = InitCell();
     EXPECT_TRUE(r.Fatal());
     EXPECT_TRUE(ContainsText(
-        r.err, "\nWith entropic coefficient modeling set to \"dUdT calculated from OCV data\" and interpolation type "
-               "to \"linear\", only 2D table format is accepted for Open Circuit Voltage.\n"
-               "\nIf your data only depends on soc, please set entropic coefficient modeling to \"no\".\n"));
+        r.err,
+        "\nWith entropic coefficient modeling set to \"dUdT calculated from OCV data\" and interpolation type "
+        "to \"linear\", only 2D table format is accepted for Open Circuit Voltage.\n"
+        "\nIf your data only depends on soc, please set entropic coefficient modeling to \"no\".\n"));
 }
 
 }  // namespace

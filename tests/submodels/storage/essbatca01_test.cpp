@@ -3,9 +3,11 @@
 // power outputs and the guarded divisions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "runtime/run_flags.h"
 #include "submodels/storage/cell_fixture.h"
@@ -57,6 +59,56 @@ TEST_F(Cell, ModelOptionSetInitialisesQuietlyAndEvaluates) {
     EXPECT_EQ(v.Phitr, 0.0);
 }
 
+// Eight cells as the model lays them out: consecutive parameter slices and integer-store
+// slices of 51 entries, of which a cell with one diffusion element uses 49.
+TEST_F(Cell, EightCellsKeepToTheirSlices) {
+    constexpr int kCells = 8, kStore = 51;
+    std::vector<double> reals(66 * kCells);
+    std::vector<int> ints(27 * kCells);
+    std::vector<int> stores(kStore * kCells, -7);
+    PrepareArrays();
+    std::vector<char*> textSlices;
+    for (int j = 0; j < kCells; ++j) {
+        std::copy(rp, rp + 66, reals.begin() + 66 * j);
+        reals[66 * j + 1] = 40.0 + 2.0 * j;  // capacities of their own
+        std::copy(ip, ip + 27, ints.begin() + 27 * j);
+        textSlices.insert(textSlices.end(), tp.begin(), tp.end());
+    }
+    std::vector<CellVariables> cells(kCells, v);
+    for (int j = 0; j < kCells; ++j) {
+        inst = j + 1;
+        cells[j].soc = 30.0 + 5.0 * j;
+        const ScriptResult r = Init([&] {
+            essbatca01_init(&inst, &reals[66 * j], &ints[27 * j], &textSlices[38 * j], &stores[kStore * j],
+                            &cells[j].soc, &cells[j].U, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, cells[j].deltaUdiff.data(), nullptr, nullptr, nullptr, nullptr);
+        });
+        ASSERT_FALSE(r.Stopped()) << r.err;
+        EXPECT_EQ(stores[kStore * j + 49], -7) << j;
+        EXPECT_EQ(stores[kStore * j + 50], -7) << j;
+        if (j > 0) {
+            EXPECT_NE(stores[kStore * j + 12], stores[kStore * (j - 1) + 12]);
+        }
+    }
+    current = 12.0;
+    for (int flag : {kEvalAccepted, kEvalOrdinary, kEvalCheck}) {
+        for (int j = 0; j < kCells; ++j) {
+            inst = j + 1;
+            v = cells[j];
+            std::copy(reals.begin() + 66 * j, reals.begin() + 66 * (j + 1), rp);
+            std::copy(ints.begin() + 27 * j, ints.begin() + 27 * (j + 1), ip);
+            std::copy(textSlices.begin() + 38 * j, textSlices.begin() + 38 * (j + 1), tp.begin());
+            store.assign(stores.begin() + kStore * j, stores.begin() + kStore * (j + 1));
+            const ScriptResult r = Calc({flag, 1.0, 0});
+            ASSERT_FALSE(r.Stopped()) << r.err;
+            EXPECT_EQ(r.err, "");
+            EXPECT_DOUBLE_EQ(v.dsoc, 100.0 * 12.0 / (40.0 + 2.0 * j) / 3600.0);
+            EXPECT_DOUBLE_EQ(v.ocv, cells[j].U + cells[j].deltaUdiff[0]) << "the OCV at 25 degC of the initial soc";
+            EXPECT_EQ(store[49], -7);
+        }
+    }
+}
 
 TEST_F(Cell, InitialVoltageFollowsTheInitialisationOption) {
     texts[4] = "3.6";  // an OCV of 3.6 V at every state (an expression: no derivative spline)

@@ -2,6 +2,8 @@
 // switch and transition weight, state-of-health and calendar/cycle ageing, limits, the
 // thermal-runaway laws and venting; the ageing and safety laws also against the Python
 // model (tests/submodels/storage/cell_reference.py).
+#include "submodels/storage/storage_laws.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,7 +15,6 @@
 
 #include "submodels/python_reference.h"
 #include "submodels/storage/cell_fixture.h"
-#include "submodels/storage/storage_laws.h"
 #include "tables/splines/grid_spline_eval.h"
 #include "tables/strinit/strinit.h"
 
@@ -77,9 +78,9 @@ TEST_F(Laws, OcvDerivativeGridBracketsEveryTemperature) {
     ASSERT_GE(h, 0);
     int d = -1;
     char path[] = "laws_fixture/ocv.data";
-    ASSERT_EQ(ESSInitOCVTemperatureDerivative_(path, &h, const_cast<char**>(names), 2, 0,
-                                                const_cast<char**>(lawUnits), &d),
-              1)
+    ASSERT_EQ(
+        ESSInitOCVTemperatureDerivative_(path, &h, const_cast<char**>(names), 2, 0, const_cast<char**>(lawUnits), &d),
+        1)
         << Captured().err;
     const NdSpline* s = FindNdSpline(d);
     ASSERT_NE(s, nullptr);
@@ -100,9 +101,104 @@ TEST_F(Laws, OcvDerivativeGridBracketsEveryTemperature) {
     char expression[] = "3+0.01*soc+0.002*Temp";
     int e = -1;
     EXPECT_EQ(ESSInitOCVTemperatureDerivative_(expression, &h, const_cast<char**>(names), 2, 0,
-                                                const_cast<char**>(lawUnits), &e),
+                                               const_cast<char**>(lawUnits), &e),
               1);
     EXPECT_EQ(e, -1);
+}
+
+// Cubic tables take the temperature derivative of the OCV object itself.
+TEST_F(Laws, CubicOcvHasNoDerivativeSplineAndDifferentiatesTheObject) {
+    ip[22] = 2;
+    SetTexts();
+    ASSERT_FALSE(InitCell().Stopped());
+    EXPECT_EQ(store[16], -1);
+    v.soc = 37.0;
+    temperature = 20.0;
+    Calc({kEvalAccepted, 0.0, 0});
+    double x[2] = {37.0, 20.0}, slope = 0.0;
+    int direction = 2;
+    ASSERT_EQ(strevald(&store[12], &direction, x, &slope), 1);
+    EXPECT_EQ(v.dUdT, slope);
+    EXPECT_NE(slope, 0.0);
+}
+
+TEST_F(Laws, SmallVoltageFunctions) {
+    double capacity = 40, charge = 10, unused = 0, soc = 0, dod = 0;
+    EXPECT_EQ(ESSSocFromCharge_(&capacity, &charge, &unused, &soc, &dod), 1);
+    EXPECT_EQ(soc, 25.0);
+    EXPECT_EQ(dod, 75.0);
+    double U = 3.0;
+    EXPECT_EQ(ESSSocFromVoltage(&U, 4.0, &soc), 1);
+    EXPECT_DOUBLE_EQ(soc, 56.25);
+    CaptureOutput();
+    EXPECT_EQ(ESSSocFromVoltage(&U, 0.0, &soc), 0);
+    EXPECT_EQ(Captured().err, "\nError Umax=0 encountered in SoC calcultaion.\n");
+    double out = -1;
+    EXPECT_EQ(ESSLinearInverse(0.0, 1.0, 5.0, &out), 0);
+    EXPECT_EQ(out, -1.0);
+    EXPECT_EQ(ESSLinearInverse(2.0, 1.0, 5.0, &out), 1);
+    EXPECT_EQ(out, 2.0);
+
+    // A ladder of three equal cells: the current enters the first, the rest voltage closes
+    // the last.
+    double p = 2, q = 10, r = 0.5, R[3], C[3], u[3] = {0.1, 0.05, 0.02}, du[3] = {0, 0, 0}, rest = 0, P = 0;
+    ASSERT_EQ(ESSUniformDiffusionChain(&p, &q, &r, 0.01, 100.0, 4.0, 3, R, C, nullptr, 0.7, u, du, &rest, &P), 1);
+    EXPECT_EQ(R[2], 0.01);
+    EXPECT_EQ(C[1], 100.0);
+    EXPECT_DOUBLE_EQ(rest, 0.7 - 0.5 - 0.05 - 0.02);
+    EXPECT_DOUBLE_EQ(P, (0.01 + 0.0025 + 0.0004) / 0.01);
+    const double g1 = (10.0 - 5.0) / 100.0, g2 = (5.0 - 2.0) / 100.0;
+    EXPECT_DOUBLE_EQ(du[0], (0.5 / 2 - 10.0) / 10 - g1);
+    EXPECT_DOUBLE_EQ(du[1], g1 - g2);
+    EXPECT_DOUBLE_EQ(du[2], g2 - (2.0 - rest / 4.0) / 100.0);
+
+    // Charge redistribution on element 2 of a ladder.
+    double Rl[2] = {1, 2}, Cl[2] = {10, 20}, ul[2] = {0.4, 0.6}, dul[2] = {0, 0.1}, q1 = 0.2, q2 = -0.1;
+    double RP1 = 0, RP2 = 0, CP1 = 0, CP2 = 0, d1 = 0, d2 = 0, Pr = 0;
+    U = 2.0;
+    ASSERT_EQ(ESSChargeRedistribution(5.0, &U, 1.0, 2.0, 3.0, 4.0, 0.5, 0.25, 1.0, -1.0, 2, &q1, &q2, Rl, Cl, 1.5, &RP1,
+                                      &RP2, &CP1, &CP2, ul, dul, &d1, &d2, &Pr),
+              1);
+    EXPECT_EQ(CP1, 2.0);
+    EXPECT_EQ(CP2, 2.5);
+    EXPECT_EQ(RP1, 5.0);
+    EXPECT_EQ(RP2, 2.0);
+    EXPECT_DOUBLE_EQ(dul[1], 0.1 + (0.2 / 5.0 - 0.1 / 2.0) / 2.0);
+    const double A = (0.6 / 20 - 1.5 / 5.0 - 0.2 / 5.0 + 0.1 / 2.0) / 2.0;
+    EXPECT_DOUBLE_EQ(d1, A - 0.2 / (2.0 * 5.0));
+    EXPECT_DOUBLE_EQ(d2, A + 0.1 / (2.5 * 2.0));
+    EXPECT_DOUBLE_EQ(Pr, 0.04 / 5.0 + 0.01 / 2.0);
+    // A resistance that is not positive fails at an accepted point only.
+    ScriptResult check = Check(0.0, [&] {
+        EXPECT_EQ(ESSChargeRedistribution(5.0, &U, 1.0, 2.0, 3.0, 4.0, 0.5, 0.25, 1.0, -3.0, 2, &q1, &q2, Rl, Cl, 1.5,
+                                          &RP1, &RP2, &CP1, &CP2, ul, dul, &d1, &d2, &Pr),
+                  1);
+    });
+    EXPECT_EQ(check.status, kDiscHard);
+    ScriptResult accepted = Accepted(0.0, [&] {
+        EXPECT_EQ(ESSChargeRedistribution(5.0, &U, 1.0, 2.0, 3.0, 4.0, 0.5, 0.25, 1.0, -3.0, 2, &q1, &q2, Rl, Cl, 1.5,
+                                          &RP1, &RP2, &CP1, &CP2, ul, dul, &d1, &d2, &Pr),
+                  0);
+    });
+    EXPECT_EQ(accepted.err, "\ncharge redistribution resistance 2 (RP2 + coeffRP2 * U) must be strictly positive.\n");
+}
+
+TEST_F(Laws, MaximumPowerTable) {
+    char text[] = "1000*soc/100*(1+0.01*Temp)/(1+tpulse/30)";
+    int h = -1;
+    ASSERT_EQ(ESSInitMaxPower(text, 1, 1, &h), 1);
+    double soc = 80, T = 20, pulse = 10, P = 0;
+    ASSERT_EQ(ESSMaxPower_(&soc, &T, &pulse, &h, &P), 1);
+    EXPECT_DOUBLE_EQ(P, 1000 * 0.8 * 1.2 / (1 + 10.0 / 30));
+    char missing[] = "no_such_power_table.data";
+    CaptureOutput();
+    EXPECT_EQ(ESSInitMaxPower(missing, 1, 1, &h), 0);
+    EXPECT_TRUE(
+        EndsWithText(Captured().err, "\nError in strinitu initialisation of datafile or expression maximum power.\n"));
+    int bad = 999;
+    CaptureOutput();
+    EXPECT_EQ(ESSMaxPower_(&soc, &T, &pulse, &bad, &P), 0);
+    EXPECT_TRUE(EndsWithText(Captured().err, "\nError in streval.\n"));
 }
 
 TEST_F(Laws, TransitionWeightAndHysteresisMidpoint) {
@@ -146,10 +242,10 @@ TEST_F(Laws, StateOfHealthRatiosAndRates) {
     const double expected[3][2] = {{100.0, 100.0}, {50.0, 90.0}, {0.0, 80.0}};
     for (const auto& e : expected) {
         double sohc = e[0];
-        ASSERT_EQ(ESSSOHAging_(2, 1, 1, 1, &tau, &Ifilt, &dIfilt, &soc, &I, &T, &sohc, &sohr, &eolQ, &eolR, &eolR, &eolR,
-                               &h[0], &h[1], &h[2], &h[3], &h[4], &h[5], &dsohc, &dsohr, &rQ, &rR, &rCt, &rD, &vc,
-                               &vr),
-                  1);
+        ASSERT_EQ(
+            ESSSOHAging_(2, 1, 1, 1, &tau, &Ifilt, &dIfilt, &soc, &I, &T, &sohc, &sohr, &eolQ, &eolR, &eolR, &eolR,
+                         &h[0], &h[1], &h[2], &h[3], &h[4], &h[5], &dsohc, &dsohr, &rQ, &rR, &rCt, &rD, &vc, &vr),
+            1);
         EXPECT_DOUBLE_EQ(rQ, e[1]) << e[0];
         EXPECT_EQ(rR, 100.0);  // influence 1: resistances untouched
     }
@@ -172,17 +268,17 @@ TEST_F(Laws, StateOfHealthRatiosAndRates) {
     sohc = 0;
     CaptureOutput();
     const ScriptResult r = Check(0.0, [&] {
-        EXPECT_EQ(ESSSOHAging_(2, 1, 1, 1, &tau, &Ifilt, &dIfilt, &soc, &I, &T, &sohc, &sohr, &eolQ, &eolR, &eolR,
-                               &eolR, &h[0], &h[1], &h[2], &h[3], &h[4], &h[5], &dsohc, &dsohr, &rQ, &rR, &rCt, &rD,
-                               &vc, &vr),
-                  1);
+        EXPECT_EQ(
+            ESSSOHAging_(2, 1, 1, 1, &tau, &Ifilt, &dIfilt, &soc, &I, &T, &sohc, &sohr, &eolQ, &eolR, &eolR, &eolR,
+                         &h[0], &h[1], &h[2], &h[3], &h[4], &h[5], &dsohc, &dsohr, &rQ, &rR, &rCt, &rD, &vc, &vr),
+            1);
     });
     EXPECT_EQ(r.status, kDiscHard);
     const ScriptResult a = Accepted(0.0, [&] {
-        EXPECT_EQ(ESSSOHAging_(2, 1, 1, 1, &tau, &Ifilt, &dIfilt, &soc, &I, &T, &sohc, &sohr, &eolQ, &eolR, &eolR,
-                               &eolR, &h[0], &h[1], &h[2], &h[3], &h[4], &h[5], &dsohc, &dsohr, &rQ, &rR, &rCt, &rD,
-                               &vc, &vr),
-                  0);
+        EXPECT_EQ(
+            ESSSOHAging_(2, 1, 1, 1, &tau, &Ifilt, &dIfilt, &soc, &I, &T, &sohc, &sohr, &eolQ, &eolR, &eolR, &eolR,
+                         &h[0], &h[1], &h[2], &h[3], &h[4], &h[5], &dsohc, &dsohr, &rQ, &rR, &rCt, &rD, &vc, &vr),
+            0);
     });
     EXPECT_EQ(a.err, "\ncapacity ratio must be strictly positive.\n");
 }
@@ -196,8 +292,7 @@ TEST_F(Laws, LimitsCrossedBetweenAcceptedPointsAreOnlyLocated) {
     double imin = 0, imax = 0, umin = 0, umax = 0;
     auto call = [&] {
         return ESSLimits_(&soc, &T, &current, &voltage, &sl, &sh, &tl, &th, &lc, &hc, &lv, &hv, &flags[0], &flags[1],
-                          &flags[2], &flags[3], &flags[4], &flags[5], &flags[6], &flags[7], &imin, &imax, &umin,
-                          &umax);
+                          &flags[2], &flags[3], &flags[4], &flags[5], &flags[6], &flags[7], &imin, &imax, &umin, &umax);
     };
     int result = 0;
     ScriptResult r = Check(0.0, [&] { result = call(); });
@@ -326,12 +421,12 @@ TEST_F(Laws, AgeingAndSafetyLawsAgreeWithTheIndependentModel) {
         double tau = 600, T = -10 + 60 * u(random), soc = 100 * u(random);
         double b = 0, ea = 0, zz = 0, a = 0, bs = 0, as = 0, bb = 0, zs = 0;
         double EaC = 31700, alpha = 370.3, zC = 0.55, dr = 0, c1 = 0.5, e1 = 1.2, c2 = 0.4, e2 = 0.8;
-        ASSERT_EQ(ESSCalendarCycleAging_(&Q, &Qloss, &dQ, &Cmin, &minLoss, &I, &J, &dJ, &tau, &T, &soc, &h[0], &b, &h[1],
-                                         &ea, &h[2], &zz, &h[3], &a, &EaC, &alpha, &zC, side, &h[4], &bs, &h[5], &as,
-                                         &h[6], &bb, &h[7], &zs, resist, &dr, &c1, &e1, &c2, &e2),
+        ASSERT_EQ(ESSCalendarCycleAging_(&Q, &Qloss, &dQ, &Cmin, &minLoss, &I, &J, &dJ, &tau, &T, &soc, &h[0], &b,
+                                         &h[1], &ea, &h[2], &zz, &h[3], &a, &EaC, &alpha, &zC, side, &h[4], &bs, &h[5],
+                                         &as, &h[6], &bb, &h[7], &zs, resist, &dr, &c1, &e1, &c2, &e2),
                   1);
-        line("calendar", {Q, Qloss, Cmin, minLoss, J, T, b, ea, zz, a, EaC, alpha, zC, double(side), bs, as, bb, zs,
-                          double(resist), c1, e1, c2, e2});
+        line("calendar", {Q,  Qloss, Cmin, minLoss,        J,  T,  b,  ea, zz, a, EaC, alpha, zC, double(side), bs,
+                          as, bb,    zs,   double(resist), c1, e1, c2, e2});
         ours.push_back({dQ, resist == 2 ? dr : 0.0});
     }
     for (int k = 0; k < 8; ++k) {
@@ -362,7 +457,8 @@ TEST_F(Laws, AgeingAndSafetyLawsAgreeWithTheIndependentModel) {
             ESSVenting_(&Mg, &Pa, &gamma, &Av, &Vh, &P0, &Pb, &T, &n[0], &n[1], &n[2], &n[3], &n[4], &dn[0], &dn[1],
                         &dn[2], &dn[3], &vent, &branch, &P, &M, &Pv, &Tv, &Vv, &dnv, &Phi);
         });
-        line("venting", {Mg, Pa, gamma, Av, Vh, P0, Pb, T, n[0], n[1], n[2], n[3], n[4], dn[0], dn[1], dn[2], dn[3], 0});
+        line("venting",
+             {Mg, Pa, gamma, Av, Vh, P0, Pb, T, n[0], n[1], n[2], n[3], n[4], dn[0], dn[1], dn[2], dn[3], 0});
         ours.push_back({P, M, Pv, Tv, Vv, dnv, Phi, vent});
     }
     in.close();
