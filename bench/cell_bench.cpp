@@ -172,52 +172,69 @@ int main() {
         return dh;
     };
 
+    // Two workloads of 1024 states each: a trajectory, as an integrator visits the cell
+    // (soc and temperature moving a little from one evaluation to the next, the current
+    // following a drive profile), and states drawn at random over the whole table, where
+    // every evaluation lands in other table cells.
     constexpr int kSets = 1024;
     std::mt19937 random(18);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    std::vector<double> states(5 * kSets);
+    std::vector<double> trajectory(5 * kSets), scattered(5 * kSets);
     for (int k = 0; k < kSets; ++k) {
-        states[5 * k] = 5 + 90 * unit(random);
-        states[5 * k + 1] = 30 * unit(random);
-        states[5 * k + 2] = (unit(random) - 0.5) * 100;
-        states[5 * k + 3] = 3.5 + 0.5 * unit(random);
-        states[5 * k + 4] = 0.01 * (unit(random) - 0.5);
+        const double phase = 2.0 * M_PI * k / kSets;
+        trajectory[5 * k] = 50 + 40 * std::sin(phase);
+        trajectory[5 * k + 1] = 15 + 12 * std::sin(0.5 * phase);
+        trajectory[5 * k + 2] = 45 * std::cos(phase) + 5 * std::sin(37 * phase);
+        trajectory[5 * k + 3] = 3.7 + 0.25 * std::sin(phase);
+        trajectory[5 * k + 4] = 0.004 * std::cos(phase);
+        scattered[5 * k] = 5 + 90 * unit(random);
+        scattered[5 * k + 1] = 30 * unit(random);
+        scattered[5 * k + 2] = (unit(random) - 0.5) * 100;
+        scattered[5 * k + 3] = 3.5 + 0.5 * unit(random);
+        scattered[5 * k + 4] = 0.01 * (unit(random) - 0.5);
     }
     const HandCell hand;
     // Both compute the same: largest relative difference of the derivatives and the heat.
     double worst = 0.0;
-    for (int k = 0; k < kSets; ++k) {
-        const double* x = &states[5 * k];
-        const double heat = calc(x[0], x[1], x[2], x[3], x[4]);
-        double hs = 0, hu = 0, hd = 0;
-        int exceeded = 0;
-        const double handHeat = hand.Evaluate(x[0], x[1], x[2], x[3], x[4], &hs, &hu, &hd, &exceeded);
-        for (auto [a, b] : {std::pair{heat, handHeat}, {dsoc, hs}, {dU, hu}, {dUdiffDerivative, hd}})
-            worst = std::max(worst, std::fabs(a - b) / std::max(std::fabs(b), 1e-300));
+    for (const std::vector<double>* states : {&trajectory, &scattered}) {
+        for (int k = 0; k < kSets; ++k) {
+            const double* x = &(*states)[5 * k];
+            const double heat = calc(x[0], x[1], x[2], x[3], x[4]);
+            double hs = 0, hu = 0, hd = 0;
+            int exceeded = 0;
+            const double handHeat = hand.Evaluate(x[0], x[1], x[2], x[3], x[4], &hs, &hu, &hd, &exceeded);
+            for (auto [a, b] : {std::pair{heat, handHeat}, {dsoc, hs}, {dU, hu}, {dUdiffDerivative, hd}})
+                worst = std::max(worst, std::fabs(a - b) / std::max(std::fabs(b), 1e-300));
+        }
     }
 
     const long count = 200000;
+    auto ours = [&](const std::vector<double>& states) {
+        return [&] {
+            double sum = 0.0;
+            for (long i = 0; i < count; ++i) {
+                const double* x = &states[5 * (i % kSets)];
+                sum += calc(x[0], x[1], x[2], x[3], x[4]) + dU;
+            }
+            return sum;
+        };
+    };
+    auto byHand = [&](const std::vector<double>& states) {
+        return [&] {
+            double sum = 0.0, a = 0, b = 0, d = 0;
+            int exceeded = 0;
+            for (long i = 0; i < count; ++i) {
+                const double* x = &states[5 * (i % kSets)];
+                sum += hand.Evaluate(x[0], x[1], x[2], x[3], x[4], &a, &b, &d, &exceeded) + b + exceeded;
+            }
+            return sum;
+        };
+    };
     const std::vector<double> ns =
-        BestNs({[&] {
-                    double sum = 0.0;
-                    for (long i = 0; i < count; ++i) {
-                        const double* x = &states[5 * (i % kSets)];
-                        sum += calc(x[0], x[1], x[2], x[3], x[4]) + dU;
-                    }
-                    return sum;
-                },
-                [&] {
-                    double sum = 0.0, a = 0, b = 0, d = 0;
-                    int exceeded = 0;
-                    for (long i = 0; i < count; ++i) {
-                        const double* x = &states[5 * (i % kSets)];
-                        sum += hand.Evaluate(x[0], x[1], x[2], x[3], x[4], &a, &b, &d, &exceeded) + b + exceeded;
-                    }
-                    return sum;
-                }},
-               count);
-    std::printf("%-28s %12s %12s %8s\n", "cell evaluation", "ns ours", "ns by hand", "ratio");
-    std::printf("%-28s %12.1f %12.1f %8.2f\n", "essbatca01_calc (pack set)", ns[0], ns[1], ns[0] / ns[1]);
+        BestNs({ours(trajectory), byHand(trajectory), ours(scattered), byHand(scattered)}, count);
+    std::printf("%-36s %10s %12s %8s\n", "essbatca01_calc, pack option set", "ns ours", "ns by hand", "ratio");
+    std::printf("%-36s %10.1f %12.1f %8.2f\n", "trajectory (as integrated)", ns[0], ns[1], ns[0] / ns[1]);
+    std::printf("%-36s %10.1f %12.1f %8.2f\n", "random states over the table", ns[2], ns[3], ns[2] / ns[3]);
     std::printf("largest relative difference of heat and derivatives: %.3g\n", worst);
     std::printf("target: ratio at most 10\n");
     return 0;
