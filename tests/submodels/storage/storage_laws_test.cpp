@@ -430,6 +430,17 @@ TEST_F(Laws, AgeingAndSafetyLawsAgreeWithTheIndependentModel) {
         ours.push_back({dQ, resist == 2 ? dr : 0.0});
     }
     for (int k = 0; k < 8; ++k) {
+        int none = -1;
+        double tau = 600, J = 0, dJ = 0, soc = 50, I = 0, T = 25, sohc = 100 * u(random), sohr = 100 * u(random);
+        double eq = 60 + 40 * u(random), eohm = 100 + 200 * u(random), ect = 150, ediff = 300 * u(random) + 1;
+        double ds = 0, dr = 0, rQ = 0, rOhm = 0, rCt = 0, rDiff = 0, vc = 0, vr = 0;
+        ASSERT_EQ(ESSSOHAging_(2, 3, 1, 1, &tau, &J, &dJ, &soc, &I, &T, &sohc, &sohr, &eq, &eohm, &ect, &ediff, &none,
+                               &none, &none, &none, &none, &none, &ds, &dr, &rQ, &rOhm, &rCt, &rDiff, &vc, &vr),
+                  1);
+        line("soh", {sohc, sohr, eq, eohm, ect, ediff});
+        ours.push_back({rQ, rOhm, rCt, rDiff});
+    }
+    for (int k = 0; k < 8; ++k) {
         double T = 80 + 150 * u(random), x = u(random), zs = 0.05 + 0.2 * u(random), d1 = 0, d2 = 0, d3 = 0, d4 = 0;
         ESSPositiveDecomposition(3.14e5, 6.667e13, 1.396e-19, 1.3, 0.37, 0.6, &x, &T, &d1, &d2, &d3);
         line("positive", {3.14e5, 6.667e13, 1.396e-19, 1.3, 0.37, 0.6, x, T});
