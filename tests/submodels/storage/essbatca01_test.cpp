@@ -341,6 +341,68 @@ TEST_F(Cell, ZeroResistancesBetweenAcceptedPointsGiveFiniteDerivatives) {
     EXPECT_TRUE(ContainsText(r.err, "\nohmic resistance must be strictly positive.\n"));
 }
 
+// The runaway model through the cell: its heat joins dh, self-discharge joins the reference
+// current, the residual capacity scales Q, and the laws use the port temperature while the
+// electrical laws are clamped at the extrapolation limit.
+TEST_F(Cell, ThermalRunawayFeedsHeatCurrentAndCapacity) {
+    ip[9] = 2;
+    all = true;
+    markers = true;
+    rp[57] = 60.0;
+    ASSERT_FALSE(InitCell().Stopped());
+    v.tr[0] = 0.2;  // xpos past the advancement before runaway (0.04)
+    temperature = 140.0;
+    current = -10.0;
+    ScriptResult r = Calc({kEvalAccepted, 0.0, 0});
+    ASSERT_FALSE(r.Stopped()) << r.err;
+    const double fraction = 0.1 + 0.9 * (1.0 - (0.2 - 0.04) / (1.0 - 0.04));
+    EXPECT_DOUBLE_EQ(v.fracQtr, fraction);
+    EXPECT_DOUBLE_EQ(v.Q, 50.0 * fraction);
+    const double TK = 140.0 + 273.15;
+    const double kB = 1.38064852e-23;
+    EXPECT_DOUBLE_EQ(v.Itr, -75.0 * std::exp(-1e-19 / (kB * TK)) * v.U * 3600.0 * v.Q);
+    EXPECT_DOUBLE_EQ(v.Icellref, -10.0 + v.Itr);
+    EXPECT_DOUBLE_EQ(v.Phitr, v.Phipos + v.Phineg + v.Phisei + v.Phie + v.Phivent + v.Phiec);
+    EXPECT_GT(v.Phipos, 0.0);
+    EXPECT_DOUBLE_EQ(dh, loss + v.PhidUdT + v.Phitr);
+    EXPECT_GT(v.dtr[0], 0.0);
+    EXPECT_EQ(store[2 + 41], 1);  // the electrical laws took the clamped temperature
+    EXPECT_DOUBLE_EQ(v.PhidUdT, (60.0 + 273.15) * v.dUdT * v.Icellref * v.faradeff);
+    // Between accepted points the clamp holds its branch and a fall below the limit is located.
+    temperature = 30.0;
+    r = Calc({kEvalCheck, 0.1, 0});
+    EXPECT_EQ(r.status, kDiscHard);
+}
+
+// Calendar and cycle ageing through the cell: the lost capacity shrinks Q, the resistance
+// gain raises the resistances, and the law's derivatives reach their outputs.
+TEST_F(Cell, CalendarAndCycleAgeingActOnTheCircuit) {
+    ASSERT_FALSE(InitCell().Stopped());
+    current = 20.0;
+    Calc({kEvalAccepted, 0.0, 0});
+    const CellVariables fresh = v;
+
+    ip[10] = 4;
+    ip[15] = 2;
+    all = true;
+    ASSERT_FALSE(InitCell().Stopped());
+    v.Qloss = 10.0;
+    v.rgain = 30.0;
+    const ScriptResult r = Calc({kEvalAccepted, 0.0, 0});
+    ASSERT_FALSE(r.Stopped()) << r.err;
+    EXPECT_DOUBLE_EQ(v.Q, 45.0);
+    EXPECT_DOUBLE_EQ(v.Rohm, fresh.Rohm * 1.3);
+    EXPECT_DOUBLE_EQ(v.Rct, fresh.Rct * 1.3);
+    EXPECT_DOUBLE_EQ(v.Rdiff[0], fresh.Rdiff[0] * 1.3);
+    EXPECT_DOUBLE_EQ(v.Cdiff[0], fresh.Cdiff[0] / 1.3);
+    EXPECT_GT(v.dQloss, 0.0);
+    EXPECT_EQ(v.dQlossvar, v.dQloss);
+    EXPECT_EQ(v.drgainvar, v.drgain);
+    EXPECT_EQ(v.Bcal, 361621.0 + 1000.0 * 50.0);
+    EXPECT_EQ(v.BcycA, 31600.0 - 100.0 * 20.0);  // of the reference current, unfiltered
+    EXPECT_EQ(v.dIfilt, 0.0);                    // filtering off: the state is left alone
+}
+
 TEST_F(Cell, ChargeTransferResistanceOfZeroPassesButDiffusionSteadyStateDoesNot) {
     laws.chargeTransfer = "0";
     SetTexts();
