@@ -21,12 +21,13 @@ if [ -d fuzz ]; then
     local target=$1 name seeds corpus log
     name=$(basename "$target")
     seeds="fuzz/corpus/$name"
-    corpus="build-fuzz/corpus/$name"
+    # Absolute paths: a target may work in a directory of its own.
+    corpus="$PWD/build-fuzz/corpus/$name"
     log="build-fuzz/$name.log"
     mkdir -p "$corpus"
     if [ -d "$seeds" ]; then cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true; fi
     if "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -print_final_stats=0 \
-        -artifact_prefix=build-fuzz/ "$corpus" >"$log" 2>&1; then
+        -artifact_prefix="$PWD/build-fuzz/" "$corpus" >"$log" 2>&1; then
       echo "Fuzzed $name for ${fuzz_seconds}s: $(grep -E '^Done' "$log" | tail -1)"
     else
       echo "Fuzzing $name failed:"; tail -40 "$log"; return 1

@@ -1,0 +1,276 @@
+// Electrical-storage laws: the diffusion element, as N RC elements from their own laws or
+// from a Warburg description turned into an RC chain, and the uniform diffusion ladder.
+#include <cmath>
+#include <cstdio>
+
+#include "runtime/discontinuity.h"
+#include "runtime/message_path.h"
+#include "submodels/storage/storage_laws.h"
+#include "tables/strinit/strinit.h"
+
+namespace {
+
+bool Accepted() { return GetDiscontinuityFlag() == kEvalAccepted; }
+
+int Fail(const char* message) {
+    VexFprintf(stderr, "%s", message);
+    return 0;
+}
+
+int Admissible(bool test, const char* message) {
+    if (test) return 1;
+    ESSSignalDiscontinuity();
+    if (Accepted()) return Fail(message);
+    return 1;
+}
+
+char kSoc[] = "soc";
+char kTemp[] = "Temp";
+char kCurrent[] = "I";
+const char* const kLawInputs[] = {kSoc, kTemp, kCurrent};
+
+}  // namespace
+
+int ESSInitDiffusion3_(int modeling, int N, char* dssrText, char* dtcText, char* rwlpText, char* wlpText, char* whpText,
+                       char** resistanceTexts, char** capacitanceTexts, int interpolation, int otherMode,
+                       int discontinuity, int cubicMode, int* hDssr, int* hDtc, int* hRwlp, int* hWlp, int* hWhp,
+                       int* hR, int* hC) {
+    if (modeling == 1) {
+        VexFprintf(stderr, "\nUseless call to ESSInitDiffusion3_.\n");
+        return 1;
+    }
+    auto open = [&](const char* text, const char* unit, int* handle) {
+        const char* units[] = {unit, "%", "degC", "A"};
+        *handle =
+            ESSOpenLaw(text, -1, kLawInputs, 3, units, interpolation, otherMode, otherMode, discontinuity, cubicMode);
+        return *handle >= 0;
+    };
+    if (modeling == 4) {
+        if (!open(dssrText, "Ohm", hDssr))
+            return Fail(
+                "\nError in strinitu initialization of diffusion steady-state resistance filename or expression.\n");
+        if (!open(dtcText, "s", hDtc))
+            return Fail("\nError in strinitu initialization of diffusion time coefficient filename or expression.\n");
+        return 1;
+    }
+    if (modeling == 3) {
+        if (!open(rwlpText, "Ohm", hRwlp))
+            return Fail(
+                "\nError in strinitu initialization of diffusion impedance imaginary part at Warburg lowest pulsation "
+                "filename or expression.\n");
+        if (!open(wlpText, "rad/s", hWlp))
+            return Fail(
+                "\nError in strinitu initialization of ddiffusion Warburg lowest pulsation filename or expression.\n");
+        if (!open(whpText, "rad/s", hWhp))
+            return Fail(
+                "\nError in strinitu initialization of diffusion Warburg highest pulsation filename or expression.\n");
+        return 1;
+    }
+    for (int j = 0; j < N; ++j) {
+        if (!open(resistanceTexts[j], "Ohm", &hR[j])) {
+            VexFprintf(stderr,
+                       "\nError in strinitu initialization of diffusion resistance %d filename or expression.\n", j);
+            return 0;
+        }
+        if (!open(capacitanceTexts[j], "F", &hC[j])) {
+            VexFprintf(stderr,
+                       "\nError in strinitu initialization of diffusion capacitance %d filename or expression.\n", j);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int ESSDiffusion3_(int modeling, int N, double* soc, double* T, double* I, int* hDssr, int* hDtc, int* hRwlp, int* hWlp,
+                   int* hWhp, int* hR, int* hC, double* dssr, double* dtc, double* rwlp, double* wlp, double* whp,
+                   double* Rdiff, double* Cdiff) {
+    if (modeling == 1) {
+        VexFprintf(stderr, "\nUseless call to ESSDiffusion3_.\n");
+        return 1;
+    }
+    double x[3] = {*soc, *T, *I};
+    if (modeling == 4) {
+        if (streval(hDssr, x, dssr) != 1)
+            return Fail("\nError in evaluation of diffusion steady-state resistance filename or expression.\n");
+        if (!Admissible(*dssr > 0.0, "\ndiffusion steady-state resistance must be strictly positive.\n")) return 0;
+        if (streval(hDtc, x, dtc) != 1)
+            return Fail("\nError in evaluation of diffusion time coefficient filename or expression.\n");
+        if (!Admissible(*dtc > 0.0, "\ndiffusion time coefficient must be strictly positive.\n")) return 0;
+        ESSWarburgFromTimeCoefficient_(dssr, dtc, wlp, rwlp, whp);
+        return ESSWarburgRCChain(N, wlp, rwlp, whp, Rdiff, Cdiff);
+    }
+    if (modeling == 3) {
+        *dssr = 0.0;
+        *dtc = 0.0;
+        if (streval(hRwlp, x, rwlp) != 1)
+            return Fail(
+                "\nError in evaluation of diffusion impedance imaginary part at Warburg lowest pulsation filename or "
+                "expression.\n");
+        if (!Admissible(*rwlp > 0.0, "\ndiffusion steady-state resistance must be strictly positive.\n")) return 0;
+        if (streval(hWlp, x, wlp) != 1)
+            return Fail("\nError in evaluation of diffusion Warburg lowest pulsation filename or expression.\n");
+        if (!Admissible(*wlp > 0.0, "\ndiffusion Warburg lowest pulsation must be strictly positive.\n")) return 0;
+        if (streval(hWhp, x, whp) != 1)
+            return Fail("\nError in evaluation of diffusion Warburg highest pulsation filename or expression.\n");
+        if (!Admissible(*whp > 0.0, "\ndiffusion steady-state resistance must be strictly positive.\n")) return 0;
+        return ESSWarburgRCChain(N, wlp, rwlp, whp, Rdiff, Cdiff);
+    }
+    *dssr = 0.0;
+    *dtc = 0.0;
+    *rwlp = 0.0;
+    *wlp = 0.0;
+    *whp = 0.0;
+    for (int j = 0; j < N; ++j) {
+        if (streval(&hR[j], x, &Rdiff[j]) != 1) {
+            VexFprintf(stderr,
+                       "\nError in strinitu initialization of diffusion resistance %d filename or expression.\n", j);
+            return 0;
+        }
+        if (streval(&hC[j], x, &Cdiff[j]) != 1) {
+            VexFprintf(stderr,
+                       "\nError in strinitu initialization of diffusion capacitance %d filename or expression.\n", j);
+            return 0;
+        }
+        if (!(Rdiff[j] > 0.0)) {
+            ESSSignalDiscontinuity();
+            if (Accepted()) {
+                VexFprintf(stderr, "\ndiffusion resistance %d must be strictly positive.\n", j);
+                return 0;
+            }
+        }
+        if (!(Cdiff[j] > 0.0)) {
+            ESSSignalDiscontinuity();
+            if (Accepted()) {
+                VexFprintf(stderr, "\ndiffusion capacitance %d must be strictly positive.\n", j);
+                return 0;
+            }
+        }
+    }
+    return 1;
+}
+
+int ESSWarburgFromTimeCoefficient_(double* dssr, double* dtc, double* wlp, double* rwlp, double* whp) {
+    *wlp = 100.0 / *dtc;
+    *rwlp = *dssr / 6.1;
+    *whp = 1.0;
+    return 1;
+}
+
+double ESSWarburgCoefficient(int N, int i, int k, double x, double b) {
+    const int m = N - 1 - i;
+    const int L = N - 1 - k;
+    double P = 1.0;
+    for (int n = 1; n <= m; ++n) P *= x - std::pow(b, n);
+    if (i > 0) {
+        int c = m;
+        if (c < L) {
+            P *= x - b;
+            ++c;
+        }
+        for (int j = 0; j <= i - 2; ++j) {
+            if (c < L) {
+                P *= x * std::pow(b, j) - 1.0;
+                ++c;
+            }
+        }
+    }
+    double D = 1.0;
+    for (int n = 1; n <= m; ++n) D *= std::pow(b, n) - 1.0;
+    if (i > 0) {
+        int c = m;
+        if (c < L) {
+            D *= std::pow(b - 1.0, i - k);
+            ++c;
+        }
+        for (int s = 1; s <= i - 1; ++s) {
+            if (c < L) {
+                double sum = 1.0;
+                double power = 1.0;
+                for (int q = 1; q <= s; ++q) {
+                    power *= b;
+                    sum += power;
+                }
+                D *= sum;
+                ++c;
+            }
+        }
+    }
+    double r = P / D;
+    if (i - k > 1) r *= std::pow(b, i - k - 1);
+    return r;
+}
+
+double ESSWarburgPulsation(int i, double w0, double e) { return -w0 * std::pow(e, i); }
+
+double ESSWarburgCapacitance(int N, int i, double f, double e, double d, double w0) {
+    const double sign = ((N + i + 1) % 2 == 0) ? 1.0 : -1.0;
+    double S = 0.0;
+    for (int k = 0; k <= i; ++k) S += sign * std::pow(f, k) * ESSWarburgCoefficient(N, i, k, f, e);
+    return 1.0 / (S * d * w0);
+}
+
+int ESSWarburgRCChain(int N, double* wlp, double* rwlp, double* whp, double* Rdiff, double* Cdiff) {
+    if (N <= 0) return Fail("number of diffusion lumped states must greater than 1.\n");
+    const double w0 = *wlp / 11.6;
+    const double d = 6.1 * *rwlp;
+    // With N = 1 the exponent is infinite; only its zeroth powers are used.
+    const double e = std::pow(*whp / w0, 1.0 / (N - 1));
+    const double f = std::pow(e, 0.5);
+    for (int i = 0; i < N; ++i) {
+        const double w = -ESSWarburgPulsation(i, w0, e);
+        Cdiff[i] = ESSWarburgCapacitance(N, i, f, e, d, w0);
+        Rdiff[i] = 1.0 / (w * Cdiff[i]);
+        // A chain long enough for the powers of e to overflow gives no usable element.
+        if (!std::isfinite(Rdiff[i])) {
+            VexFprintf(stderr, "\ndiffusion resistance %d must be strictly positive.\n", i);
+            return 0;
+        }
+        if (!std::isfinite(Cdiff[i])) {
+            VexFprintf(stderr, "\ndiffusion capacitance %d must be strictly positive.\n", i);
+            return 0;
+        }
+        if (!(Rdiff[i] > 0.0)) {
+            ESSSignalDiscontinuity();
+            if (Accepted()) {
+                VexFprintf(stderr, "\ndiffusion resistance %d must be strictly positive.\n", i);
+                return 0;
+            }
+        }
+        if (!(Cdiff[i] > 0.0)) {
+            ESSSignalDiscontinuity();
+            if (Accepted()) {
+                VexFprintf(stderr, "\ndiffusion capacitance %d must be strictly positive.\n", i);
+                return 0;
+            }
+        }
+    }
+    return 1;
+}
+
+int ESSUniformDiffusionChain(double* p, double* q, double* r, double R, double C, double b, int n, double* Rarray,
+                             double* Carray, double* unused, double s, double* u, double* du, double* vRest,
+                             double* Pdiss) {
+    (void)unused;
+    if (!Admissible(C > 0.0, "\ndiffusion lumped capacitance ((capa0 + K * U)/NRC) must be strictly positive.\n"))
+        return 0;
+    if (!Admissible(R > 0.0,
+                    "\ndiffusion resistance (RTref * (1.0 - (gamma*(*T3 - Tref)))/NRC) must be strictly positive.\n"))
+        return 0;
+    if (n <= 0) return 1;
+    for (int k = 0; k < n; ++k) {
+        Rarray[k] = R;
+        Carray[k] = C;
+    }
+    *vRest = s - *r;
+    du[0] = (*r / *p - u[0] / R) / *q;
+    *Pdiss = u[0] * u[0] / R;
+    for (int k = 1; k < n; ++k) {
+        const double g = (u[k - 1] / R - u[k] / R) / C;
+        du[k - 1] = du[k - 1] - g;
+        du[k] = g;
+        *vRest = *vRest - u[k];
+        *Pdiss = *Pdiss + u[k] * u[k] / R;
+    }
+    du[n - 1] = du[n - 1] - (u[n - 1] / R - *vRest / b) / C;
+    return 1;
+}
