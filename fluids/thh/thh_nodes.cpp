@@ -104,9 +104,8 @@ int InitGlobalThhNodesIfNecessary() {
 }
 
 ThhNodeTable* thh_node_table() {
-    void** slots = GetPropertySlots();
-    if (slots == nullptr || g_thh_node_slot < 0) return nullptr;
-    return static_cast<ThhNodeTable*>(slots[g_thh_node_slot]);
+    void** cell = TableCell();
+    return cell != nullptr ? static_cast<ThhNodeTable*>(*cell) : nullptr;
 }
 
 void tfcreatethhnode(ThhNode** node, int* handle) {

@@ -65,9 +65,8 @@ void thh_alloc_failure(const char* tag) {
 }
 
 ThhFluidRegistry* thh_registry() {
-    void** slots = GetPropertySlots();
-    if (slots == nullptr || g_thh_fluid_slot < 0) return nullptr;
-    return static_cast<ThhFluidRegistry*>(slots[g_thh_fluid_slot]);
+    void** cell = RegistryCell();
+    return cell != nullptr ? static_cast<ThhFluidRegistry*>(*cell) : nullptr;
 }
 
 int InitGlobalThhPropsIfNecessary() {

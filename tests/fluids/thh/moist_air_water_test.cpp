@@ -135,4 +135,150 @@ TEST_F(MoistAirWater, AgreesWithIapws95WithinTheFitsAccuracy) {
     }
 }
 
+// Central differences of h, s and v against the relations of one fluid's own laws:
+// dh/dp = v - T dv/dT and ds/dp = -dv/dT everywhere; dh/dT = cp and T ds/dT = cp at the
+// reference pressure, and wherever cp_everywhere says so. The largest relative misfit of
+// the last two elsewhere is returned.
+double CheckConsistency(int index, const std::vector<double>& pressures, const std::vector<double>& temperatures,
+                        double pref, bool cp_everywhere) {
+    double worst = 0.0;
+    for (double p : pressures)
+        for (double T : temperatures) {
+            const double hp = 1000.0, hT = 1e-3;
+            auto d = [&](PtiLaw law, double dp, double dT) {
+                return (At(law, p + dp, T + dT, index) - At(law, p - dp, T - dT, index)) / (2 * (dp + dT));
+            };
+            const double v = At(tfvspti_, p, T, index), TK = T + 273.15;
+            const double dvdT = d(tfvspti_, 0, hT), cp = At(tfcppti_, p, T, index);
+            const std::string where = std::to_string(p) + " Pa, " + std::to_string(T) + " degC";
+            EXPECT_LE(Relative(d(tfhpti_, hp, 0), v - TK * dvdT), 1e-6) << "dh/dp at " << where;
+            EXPECT_LE(Relative(d(tfspti_, hp, 0), -dvdT), 1e-6) << "ds/dp at " << where;
+            const double e1 = Relative(d(tfhpti_, 0, hT), cp), e2 = Relative(TK * d(tfspti_, 0, hT), cp);
+            if (p == pref || cp_everywhere) {
+                EXPECT_LE(e1, 1e-6) << "dh/dT at " << where;
+                EXPECT_LE(e2, 1e-6) << "T ds/dT at " << where;
+            } else {
+                worst = std::max({worst, e1, e2});
+            }
+        }
+    return worst;
+}
+
+TEST_F(MoistAirWater, EnthalpyEntropyAndVolumeAreConsistent) {
+    DefineMoistAirWater();
+    // The fit's cp pressure coefficient matches its volume law to about 1e-4 of itself: at
+    // 500 bar that is 6 parts per million of cp; the pressure relations hold to 1e-6.
+    const double worst = CheckConsistency(kWater, {611.0, 1e5, 3e6, 2e7, 5e7}, {-1, 0.01, 15, 40, 75, 100}, 1e5, false);
+    EXPECT_LE(worst, 1e-5);
+}
+
+TEST_F(MoistAirWater, TemperatureLimitWarnsOnceAtAnAcceptedPoint) {
+    DefineMoistAirWater();
+    LeaveFirstCall();
+    double p = 1e5, T = 100.5;
+    int index = kWater;
+    // A discontinuity check reports the crossing and prints nothing.
+    Evaluate(2);
+    tfcheckrangepti_(&p, &T, &index);
+    EXPECT_EQ(Status(), 3);
+    EXPECT_EQ(Out().all, "");
+    Evaluate(1);
+    tfcheckrangepti_(&p, &T, &index);
+    EXPECT_EQ(Out().all, "");
+    Evaluate(0);
+    SetEvaluationTime(12.5);
+    tfcheckrangepti_(&p, &T, &index);
+    EXPECT_EQ(Out().err,
+              "\nMaximum temperature (100 [degC]) has been reached (at time t = 12.5 s).\n"
+              "\nWarning in liquid water of Environmental Moist Air\n"
+              "This warning will not be displayed again.\n");
+    EXPECT_EQ(Water()->tmax_reached, 1);
+    ClearOutput();
+    for (int flag : {0, 2, 1, 0}) {
+        Evaluate(flag);
+        tfcheckrangepti_(&p, &T, &index);
+    }
+    EXPECT_EQ(Out().all, "");
+    // Quiet: nothing at all, not even the clamp of an impossible temperature.
+    tfsetquiet(1);
+    double cold = -300;
+    Evaluate(2);
+    tfcheckrangepti_(&p, &cold, &index);
+    EXPECT_EQ(cold, -300.0);
+    EXPECT_EQ(Status(), 2);
+    EXPECT_EQ(Water()->tmin_reached, 0);
+    tfsetquiet(0);
+    // Below absolute zero the caller's variable is raised.
+    Evaluate(0);
+    tfcheckrangepti_(&p, &cold, &index);
+    EXPECT_EQ(cold, -273.15);
+    EXPECT_EQ(Water()->tmin_reached, 1);
+}
+
+TEST_F(MoistAirWater, PressureWarningsAreExclusiveAndOncePerLimit) {
+    DefineMoistAirWater();
+    LeaveFirstCall();
+    int index = kWater;
+    Water()->pmin = 1000;
+    Evaluate(0);
+    double p = 500, T = 20;
+    tfcheckrangepti_(&p, &T, &index);
+    EXPECT_EQ(Out().err,
+              "\nMinimum pressure (0.01 [barA]) has been reached (at time t = 0 s).\n"
+              "\nWarning in liquid water of Environmental Moist Air\n"
+              "This warning will not be displayed again.\n");
+    ClearOutput();
+    p = 6e7;
+    tfcheckrangepti_(&p, &T, &index);
+    EXPECT_NE(Out().err.find("\nMaximum pressure (500 [barA]) has been reached"), std::string::npos);
+    int flags[4];
+    tfgetrangeflags(&index, flags);
+    EXPECT_EQ(flags[0] + flags[1] + flags[2] + flags[3], 2);
+    EXPECT_EQ(tfrangeflagsraised(&index, flags), 0);
+    flags[1] = 0;
+    EXPECT_EQ(tfrangeflagsraised(&index, flags), 1);
+}
+
+TEST_F(MoistAirWater, FailingConductivityStopsUnlessQuiet) {
+    DefineMoistAirWater();
+    LeaveFirstCall();
+    Water()->tmax_reached = 1;  // the range warning is not what this test is about
+    Evaluate(0);
+    double lambda = 0;
+    EXPECT_TRUE(Stops([&] { lambda = At(tflampti_, 1e5, 500, kWater); }));
+    EXPECT_EQ(Out().err,
+              "\nThermal conductivity should be greater than zero.\n"
+              "\nError in liquid water of Environmental Moist Air\n");
+    ClearOutput();
+    tfsetquiet(1);
+    s->exitCode = 0;
+    EXPECT_FALSE(Stops([&] { lambda = At(tflampti_, 1e5, 500, kWater); }));
+    EXPECT_LT(lambda, 0.0);
+    EXPECT_EQ(Out().all, "");
+    EXPECT_EQ(tfgetquiet(), 1);
+}
+
+TEST_F(MoistAirWater, EveryRunAndEverySystemDefinesItAgain) {
+    DefineMoistAirWater();
+    EXPECT_TRUE(Stops([] { DefineMoistAirWater(); }));
+    EXPECT_EQ(Out().err,
+              "\nThe same index of fluid (203) is defined in several TFFDx submodels\nThis should not happen.\n");
+    // A second system in the process has a registry of its own.
+    GlobalSystem* other = InstantiateGlobalSystem(1, 1, 1, 0);
+    ASSERT_NE(other, nullptr);
+    SetGlobalSystem(other);
+    DefineMoistAirWater();
+    EXPECT_EQ(At(tfcppti_, 1e5, 20, kWater), 4183.0);
+    VexcallAtEnd(0);
+    EXPECT_EQ(thh_registry(), nullptr);
+    // The next run of that system defines it afresh.
+    DefineMoistAirWater();
+    EXPECT_EQ(tfgetfluidcount(), 1);
+    VexcallAtEnd(0);
+    SetGlobalSystem(nullptr);
+    FreeStandaloneSystem(other);
+    SetGlobalSystem(s);
+    EXPECT_EQ(At(tfmupti_, 1e5, 20, kWater), 0.001005);
+}
+
 }  // namespace
