@@ -5,6 +5,7 @@
 
 #include "fluids/thh/thh_definition.h"
 #include "fluids/thh/thh_laws.h"
+#include "fluids/thh/thh_polynomials.h"
 #include "fluids/thh/thh_report.h"
 #include "runtime/message_path.h"
 #include "runtime/run_flags.h"
@@ -19,14 +20,7 @@ double tfbulkfnode(ThhNode* node) {
     const int model = f->cavitation_model;
     double rho_l = 0.0, bulk_l;
     if (f->tait_kind < 1) {
-        const double dT = *node->T - f->tref_rho, dp = *node->p - f->pref_rho;
-        const double* c = f->v_coef;
-        double dvdp;
-        if (f->char_kind == 2.0)
-            dvdp = c[2] + c[3] * dT + 2 * dp * c[4];
-        else
-            dvdp = c[2] + c[3] * dT + c[7] * dT * dT + 2 * dp * (c[4] + c[5] * dT + c[6] * dT * dT) +
-                   3 * dp * dp * (c[8] + c[9] * dT + c[10] * dT * dT);
+        const double dvdp = thh_poly_dvdp(f, *node->T - f->tref_rho, *node->p - f->pref_rho);
         rho_l = tfrholiqnode(node);
         bulk_l = -1.0 / (rho_l * dvdp);
     } else {
@@ -97,7 +91,8 @@ double tfbulknode(ThhNode* node) {
             }
         }
     }
-    return 1.0 / (R + 1.0 / bulk_f);
+    // Without mass transfer the frozen modulus stands as it is.
+    return R == 0.0 ? bulk_f : 1.0 / (R + 1.0 / bulk_f);
 }
 
 double tfbulkliqnode(ThhNode* node) { return thh_liquid_only(node, tfbulkfnode); }
@@ -111,14 +106,7 @@ double tfalphanode(ThhNode* node) {
     const int model = f->cavitation_model;
     double rho_l = 0.0, alpha_l;
     if (f->tait_kind < 1) {
-        const double dT = *node->T - f->tref_rho, dp = *node->p - f->pref_rho;
-        const double e = 2 * dT;
-        const double* c = f->v_coef;
-        double dvdT;
-        if (f->char_kind == 2.0)
-            dvdT = c[0] + e * c[1] + dp * c[3];
-        else
-            dvdT = c[0] + e * c[1] + dp * (c[3] + e * c[7] + dp * (c[5] + e * c[6] + dp * (c[9] + e * c[10])));
+        const double dvdT = thh_poly_dvdT(f, *node->T - f->tref_rho, *node->p - f->pref_rho);
         rho_l = tfrholiqnode(node);
         alpha_l = rho_l * dvdT;
     } else {
@@ -315,12 +303,9 @@ int tfcreate_gamma_spline_(int* index) {
 THH_PTI(tfbulkfpti_, tfbulkfnode)
 THH_PTXI(tfbulkfptxi_, tfbulkfnode)
 THH_ND(tfbulkfnd_, tfbulkfnode)
-THH_PTI(tfbulkpti_, tfbulknode)
 THH_PTXI(tfbulkptxi_, tfbulknode)
 THH_ND(tfbulknd_, tfbulknode)
 THH_PTI(tfbulkliqpti_, tfbulkliqnode)
-THH_PTI(tfalphapti_, tfalphanode)
-THH_PTI(tfalphapti, tfalphanode)
 THH_PTXI(tfalphaptxi_, tfalphanode)
 THH_ND(tfalphand_, tfalphanode)
 THH_PTI(tfgammapti_, tfgammanode)
@@ -352,3 +337,31 @@ double tfbulkliqstd_(int* index) {
     double p = kThhPatm, T = 20.0;
     return tfbulkliqpti_(&p, &T, index);
 }
+
+// Direct ways of the moist-air road (see tfvspti_), with one division each.
+double tfbulkpti_(double* p, double* T, int* index) {
+    const th_fluid* f = thh_fluid_for_call(index);
+    if (thh_plain_liquid(f) && f->node_bulk == nullptr && f->user_bulk == nullptr && f->node_rho == nullptr &&
+        f->user_rho == nullptr && thh_range_idle(f, *p, *T)) {
+        const double dT = *T - f->tref_rho, dp = *p - f->pref_rho;
+        const double v = thh_poly_volume(f, dT, dp);
+        if (v > 0 && f->rho_state == 0) {
+            const double bulk = -v / thh_poly_dvdp(f, dT, dp);
+            if (bulk > 0 && f->bulk_state == 0) return bulk;
+        }
+    }
+    return thh_by_node<tfbulknode>(p, T, index);
+}
+
+double tfalphapti_(double* p, double* T, int* index) {
+    const th_fluid* f = thh_fluid_for_call(index);
+    if (thh_plain_liquid(f) && f->node_alpha == nullptr && f->user_alpha == nullptr && f->node_rho == nullptr &&
+        f->user_rho == nullptr && thh_range_idle(f, *p, *T)) {
+        const double dT = *T - f->tref_rho, dp = *p - f->pref_rho;
+        const double v = thh_poly_volume(f, dT, dp);
+        if (v > 0 && f->rho_state == 0) return thh_poly_dvdT(f, dT, dp) / v;
+    }
+    return thh_by_node<tfalphanode>(p, T, index);
+}
+
+double tfalphapti(double* p, double* T, int* index) { return tfalphapti_(p, T, index); }

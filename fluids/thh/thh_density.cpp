@@ -5,6 +5,7 @@
 
 #include "fluids/thh/thh_definition.h"
 #include "fluids/thh/thh_laws.h"
+#include "fluids/thh/thh_polynomials.h"
 #include "fluids/thh/thh_report.h"
 #include "runtime/discontinuity.h"
 #include "runtime/math_helpers.h"
@@ -21,7 +22,7 @@ double thh_guard_pressure(ThhNode* node) {
     return *node->p;
 }
 
-bool thh_not_positive(double value, int32_t* state) {
+bool thh_not_positive_slow(double value, int32_t* state) {
     double zero = 0.0;
     int branch = *state;
     DiscMax(&value, &zero, &branch);
@@ -93,15 +94,6 @@ double EntropyLog(const th_fluid* f, double p) {
     return (std::pow(p, e) - std::pow(f->pref_energy, e)) / e;
 }
 
-double PolynomialVolume(const th_fluid* f, double dT, double dp) {
-    const double* c = f->v_coef;
-    if (f->char_kind == 2.0) return f->vol0 + c[0] * dT + c[1] * dT * dT + dp * (c[2] + c[3] * dT + c[4] * dp);
-    const double q1 = c[2] + c[3] * dT + c[7] * dT * dT;
-    const double q2 = c[4] + c[5] * dT + c[6] * dT * dT;
-    const double q3 = c[8] + c[9] * dT + c[10] * dT * dT;
-    return f->vol0 + c[0] * dT + c[1] * dT * dT + dp * (q1 + dp * (q2 + dp * q3));
-}
-
 }  // namespace
 
 // ---- densities --------------------------------------------------------------------------------
@@ -124,7 +116,7 @@ double tfrholiqnode(ThhNode* node) {
     if (node->valid[kThhCacheRhoLiq]) return node->value[kThhCacheRhoLiq];
     if (f->tait_kind > 0) return tfrhotait(node);
     tfcheckrange(node);
-    const double v = PolynomialVolume(f, *node->T - f->tref_rho, *node->p - f->pref_rho);
+    const double v = thh_poly_volume(f, *node->T - f->tref_rho, *node->p - f->pref_rho);
     if (thh_not_positive(v, &f->rho_state)) {
         // Whatever the quiet flag: no law can go on without a liquid density.
         VexFprintf(stderr, "\ndensity should be greater than zero.\n");
@@ -361,14 +353,7 @@ double tfcpnode(ThhNode* node) {
     if (f->tait_kind > 0) {
         cp_l = tfcptait(node);
     } else {
-        const double dT = *node->T - f->tref_cp, dp = *node->p - f->pref_cp;
-        const double* c = f->cp_coef;
-        if (f->char_kind == 2.0)
-            cp_l = f->cp0 + dT * (c[0] + c[1] * dT) + dp * (c[2] + c[3] * dT);
-        else
-            cp_l = f->cp0 + dT * (c[0] + c[1] * dT) +
-                   dp * ((c[2] + c[3] * dT) +
-                         dp * ((c[4] + c[5] * dT) + dp * ((c[6] + c[7] * dT) + dp * (c[8] + c[9] * dT))));
+        cp_l = thh_poly_cp(f, *node->T - f->tref_cp, *node->p - f->pref_cp);
         if (thh_not_positive(cp_l, &f->cp_state)) tferror(node, "\nspecific heat should be greater than zero.\n");
     }
     switch (f->cavitation_model) {
@@ -522,13 +507,10 @@ double tfgammasplinenode(ThhNode* node) {
 
 
 THH_PTI(tfrhopti_, tfrhonode)
-THH_PTI(tfvspti_, tfvsnode)
 THH_PTI(tfrholiqpti_, tfrholiqnode)
 THH_PTI(tfrhogaspti_, tfrhogasnode)
 THH_PTI(tfreleasedpti_, tfreleasednode)
 THH_PTI(tfvapfracpti_, tfvapfracnode)
-THH_PTI(tfcppti_, tfcpnode)
-THH_PTI(tfcppti, tfcpnode)
 THH_PTI(tfspti_, tfsnode)
 THH_PTXI(tfrhoptxi_, tfrhonode)
 THH_PTXI(tfvsptxi_, tfvsnode)
@@ -603,3 +585,26 @@ double tfisentropicspline(double* p, double* p0, double* T0, int* index) {
     spleval(&handle, x, &value);
     return value;
 }
+
+// The laws of the moist-air road take a direct way for a plain liquid inside its limits on
+// a positive branch (what the laws on a temporary node would do, without their chains of
+// reciprocals, so within a unit of the last place), and the general way for everything else.
+double tfvspti_(double* p, double* T, int* index) {
+    const th_fluid* f = thh_fluid_for_call(index);
+    if (thh_plain_liquid(f) && f->node_rho == nullptr && f->user_rho == nullptr && thh_range_idle(f, *p, *T)) {
+        const double v = thh_poly_volume(f, *T - f->tref_rho, *p - f->pref_rho);
+        if (v > 0 && f->rho_state == 0) return v;
+    }
+    return thh_by_node<tfvsnode>(p, T, index);
+}
+
+double tfcppti_(double* p, double* T, int* index) {
+    const th_fluid* f = thh_fluid_for_call(index);
+    if (thh_plain_liquid(f) && f->node_cp == nullptr && f->user_cp == nullptr && thh_range_idle(f, *p, *T)) {
+        const double cp = thh_poly_cp(f, *T - f->tref_cp, *p - f->pref_cp);
+        if (cp > 0 && f->cp_state == 0) return cp;
+    }
+    return thh_by_node<tfcpnode>(p, T, index);
+}
+
+double tfcppti(double* p, double* T, int* index) { return tfcppti_(p, T, index); }

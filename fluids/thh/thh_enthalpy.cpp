@@ -4,6 +4,7 @@
 
 #include "fluids/thh/thh_definition.h"
 #include "fluids/thh/thh_laws.h"
+#include "fluids/thh/thh_polynomials.h"
 
 double tfhnode(ThhNode* node) {
     th_fluid* f = node->fluid;
@@ -16,19 +17,7 @@ double tfhnode(ThhNode* node) {
         h_l = tfhtait(node);
     } else {
         tfcheckrange(node);
-        const double dT = *node->T - f->tref, dp = *node->p - f->pref;
-        const double* c = f->h_coef;
-        const double dT2 = dT * dT;
-        const double thermal = dT * (c[0] + dT * (c[1] + dT * c[2]));
-        const double first = c[3] + c[4] * dT + c[8] * dT2;
-        if (f->char_kind == 2.0) {
-            h_l = thermal + dp * (first + dp * (c[5] + dp * c[9]));
-        } else {
-            const double second = c[5] + c[6] * dT + c[7] * dT2;
-            const double third = c[9] + c[10] * dT + c[11] * dT2;
-            const double fourth = c[12] + c[13] * dT + c[14] * dT2;
-            h_l = thermal + dp * (first + dp * (second + dp * (third + dp * fourth)));
-        }
+        h_l = thh_poly_h(f, *node->T - f->tref, *node->p - f->pref);
     }
     h_l += f->h_offset;
     switch (f->cavitation_model) {
@@ -147,8 +136,6 @@ double tfdhdtxnode(ThhNode* node) {
 }
 
 
-THH_PTI(tfhpti_, tfhnode)
-THH_PTI(tfhpti, tfhnode)
 THH_ND(tfhnd_, tfhnode)
 THH_ND(tfvoidnd_, tfvoidnode)
 THH_PTI(tfrhovappti_, tfrhovapnode)
@@ -172,3 +159,13 @@ double tfrhomixpti_(double* p, double* T, int* index, double rho_l) {
     tfinittempnode(&node, p, T, index);
     return tfrhomix(&node, rho_l);
 }
+
+// Direct way of the moist-air road (see tfvspti_).
+double tfhpti_(double* p, double* T, int* index) {
+    const th_fluid* f = thh_fluid_for_call(index);
+    if (thh_plain_liquid(f) && f->node_h == nullptr && f->user_h == nullptr && thh_range_idle(f, *p, *T))
+        return thh_poly_h(f, *T - f->tref, *p - f->pref) + f->h_offset;
+    return thh_by_node<tfhnode>(p, T, index);
+}
+
+double tfhpti(double* p, double* T, int* index) { return tfhpti_(p, T, index); }

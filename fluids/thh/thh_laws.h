@@ -199,8 +199,13 @@ int tfcreate_isentropic_temp_spline_(int* index);
 // caller's variable with a drastic step reduction requested. Returns the pressure.
 double thh_guard_pressure(ThhNode* node);
 // Positivity rule: the value goes to DiscMax with 0 and the branch state; true when the
-// law fails (branch -1).
-bool thh_not_positive(double value, int32_t* state);
+// law fails (branch -1). A positive value on branch 0 changes nothing at any evaluation
+// flag, so it returns at once.
+bool thh_not_positive_slow(double value, int32_t* state);
+inline bool thh_not_positive(double value, int32_t* state) {
+    if (value > 0 && *state == 0) return false;
+    return thh_not_positive_slow(value, state);
+}
 // Runs a law with `cavitation_model` taken as 0 for the call.
 template <class Law>
 double thh_liquid_only(ThhNode* node, Law law) {
@@ -210,6 +215,15 @@ double thh_liquid_only(ThhNode* node, Law law) {
     const double value = law(node);
     fluid->cavitation_model = saved;
     return value;
+}
+
+// A law on a temporary node at (p, T, index), kept out of line so that the direct ways of
+// the entry points do not pay for the node's frame.
+template <double (*Law)(ThhNode*)>
+[[gnu::noinline]] double thh_by_node(double* p, double* T, int* index) {
+    ThhNode node;
+    tfinittempnode(&node, p, T, index);
+    return Law(&node);
 }
 
 // Entry points by (p, T, index), by (p, T, index, x, xu) and by node handle of a node law.

@@ -176,8 +176,10 @@ void tfinittempnodex(ThhNode* node, double* p, double* T, int* index, double* x,
     node->xu = &node->xu_own;
     if (xu != nullptr)
         node->xu = xu;
-    else
+    else if (*node->x != 0.0 || fluid->node_xueq != nullptr || fluid->cavitation_model == 3)
         node->xu_own = tfxueqnode(node);
+    // Otherwise the equilibrium is a finite fraction of x = 0: exactly 0, and the liquids of
+    // moist air pay nothing for it.
 }
 
 void tfupdatenodecache(ThhNode* node) {

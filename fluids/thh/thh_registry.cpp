@@ -420,16 +420,21 @@ double tfsetwaltherviscosity(double* T1, double* nu1, double* T2, double* nu2, d
 }
 
 void tfcheckrange(ThhNode* node) {
-    ThhFluidRegistry* registry = thh_registry();
-    if (registry != nullptr && registry->quiet) return;
     th_fluid* fluid = node->fluid;
     double* T = node->T;
-    if (*T < -kThhKelvin) *T = -kThhKelvin;
-    const double p = *node->p, t = *T;
+    const double p = *node->p;
+    // Inside the limits (the common case) there is nothing to do, quiet or not.
     const bool low_p = !fluid->pmin_reached && fluid->pmin > p;
     const bool high_p = !fluid->pmax_reached && p > fluid->pmax;
-    const bool low_t = !fluid->tmin_reached && t < fluid->tmin;
-    const bool high_t = !fluid->tmax_reached && t > fluid->tmax;
+    bool low_t = !fluid->tmin_reached && *T < fluid->tmin;
+    const bool high_t = !fluid->tmax_reached && *T > fluid->tmax;
+    if (!(low_p || high_p || low_t || high_t || *T < -kThhKelvin)) return;
+    ThhFluidRegistry* registry = thh_registry();
+    if (registry != nullptr && registry->quiet) return;
+    if (*T < -kThhKelvin) {
+        *T = -kThhKelvin;
+        low_t = !fluid->tmin_reached && *T < fluid->tmin;
+    }
     if (!(low_p || high_p || low_t || high_t)) return;
     if (GetDiscontinuityFlag() == 0) {
         char text[512];

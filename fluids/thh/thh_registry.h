@@ -7,6 +7,8 @@
 #pragma once
 #include <cstdint>
 
+#include "runtime/global_system.h"
+
 struct ThhNode;
 struct th_fluid;
 
@@ -199,12 +201,16 @@ extern int g_thh_fluid_slot;
 th_fluid* thh_fluid_checked(int* index);
 
 // The record of a defined index; anything else goes through tfcheckfluid, which replaces -1
-// by the lowest index or stops the run (a bare lookup would read outside the array).
+// by the lowest index or stops the run (a bare lookup would read outside the array). Every
+// law by (p, T, index) starts here, so the common case stays in line.
 inline th_fluid* thh_fluid_for_call(int* index) {
-    ThhFluidRegistry* registry = thh_registry();
-    const int i = *index;
-    if (registry != nullptr && i >= 0 && i <= registry->highest && registry->fluids[i].defined)
-        return &registry->fluids[i];
+    GlobalSystem* system = GetGlobalSystem();
+    if (system != nullptr && g_thh_fluid_slot >= 0) {
+        auto* registry = static_cast<ThhFluidRegistry*>(system->propertySlots[g_thh_fluid_slot]);
+        const int i = *index;
+        if (registry != nullptr && i >= 0 && i <= registry->highest && registry->fluids[i].defined)
+            return &registry->fluids[i];
+    }
     return thh_fluid_checked(index);
 }
 

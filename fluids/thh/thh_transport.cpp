@@ -4,6 +4,7 @@
 
 #include "fluids/thh/thh_definition.h"
 #include "fluids/thh/thh_laws.h"
+#include "fluids/thh/thh_polynomials.h"
 #include "fluids/thh/thh_report.h"
 #include "tables/strinit/strinit.h"
 
@@ -33,22 +34,7 @@ double LiquidViscosity(ThhNode* node, double* rho_l) {
             }
             return value;
         }
-        default: {
-            const double dT = T - f->tref_rho, dp = p - f->pref_rho;
-            const double* c = f->visc_coef;
-            double L;
-            if (f->char_kind == 2.0) {
-                L = c[2] * dT + c[3] * dT * dT + c[0] * dp;
-            } else {
-                const double dT2 = dT * dT, dT3 = dT2 * dT;
-                const double q0 = c[2] * dT + c[3] * dT2 + c[11] * dT3;
-                const double q1 = c[0] + c[1] * dT + c[7] * dT2 + c[12] * dT3;
-                const double q2 = c[4] + c[5] * dT + c[6] * dT2 + c[13] * dT3;
-                const double q3 = c[8] + c[9] * dT + c[10] * dT2 + c[14] * dT3;
-                L = q0 + dp * (q1 + dp * (q2 + dp * q3));
-            }
-            return f->visc0 * std::exp(L * 2.302585092994046);
-        }
+        default: return thh_poly_mu(f, T - f->tref_rho, p - f->pref_rho);
     }
 }
 
@@ -124,13 +110,7 @@ double tflamnode(ThhNode* node) {
         int handle = f->lambda_handle;
         streval(&handle, inputs, &lambda_l);
     } else {
-        const double dT = T - f->tref_rho, dp = p - f->pref_rho;
-        const double* c = f->cond_coef;
-        if (f->char_kind == 2.0)
-            lambda_l = f->lambda0 + c[0] * dT + c[1] * dT * dT;
-        else
-            lambda_l = f->lambda0 + c[0] * dT + c[1] * dT * dT + dp * (c[2] + c[3] * dT + c[7] * dT * dT) +
-                       dp * dp * (c[4] + c[5] * dT + c[6] * dT * dT) + dp * dp * dp * (c[8] + c[9] * dT + c[10] * dT * dT);
+        lambda_l = thh_poly_lambda(f, T - f->tref_rho, p - f->pref_rho);
         if (thh_not_positive(lambda_l, &f->lambda_state))
             tferror(node, "\nThermal conductivity should be greater than zero.\n");
     }
@@ -178,14 +158,11 @@ double tflammix(ThhNode* node, double lambda_l) {
 double tfdiffnode(ThhNode* node) { return tflamnode(node) / (tfrhonode(node) * tfcpnode(node)); }
 
 
-THH_PTI(tfmupti_, tfmunode)
 THH_PTXI(tfmuptxi_, tfmunode)
 THH_ND(tfmund_, tfmunode)
 THH_PTI(tfnupti_, tfnunode)
 THH_PTXI(tfnuptxi_, tfnunode)
 THH_ND(tfnund_, tfnunode)
-THH_PTI(tflampti_, tflamnode)
-THH_PTI(tflampti, tflamnode)
 THH_PTXI(tflamptxi_, tflamnode)
 THH_ND(tflamnd_, tflamnode)
 THH_PTI(tfdiffpti_, tfdiffnode)
@@ -209,3 +186,24 @@ double tfnustd_(int* index) {
     double p = kThhPatm, T = 20.0;
     return tfnupti_(&p, &T, index);
 }
+
+// Direct ways of the moist-air road (see tfvspti_).
+double tfmupti_(double* p, double* T, int* index) {
+    const th_fluid* f = thh_fluid_for_call(index);
+    if (thh_plain_liquid(f) && f->node_mu == nullptr && f->user_mu == nullptr && f->visc_law != 2 &&
+        f->visc_law != 3 && thh_range_idle(f, *p, *T))
+        return thh_poly_mu(f, *T - f->tref_rho, *p - f->pref_rho);
+    return thh_by_node<tfmunode>(p, T, index);
+}
+
+double tflampti_(double* p, double* T, int* index) {
+    const th_fluid* f = thh_fluid_for_call(index);
+    if (thh_plain_liquid(f) && f->node_lambda == nullptr && f->user_lambda == nullptr && f->lambda_law != 2 &&
+        thh_range_idle(f, *p, *T)) {
+        const double lambda = thh_poly_lambda(f, *T - f->tref_rho, *p - f->pref_rho);
+        if (lambda > 0 && f->lambda_state == 0) return lambda;
+    }
+    return thh_by_node<tflamnode>(p, T, index);
+}
+
+double tflampti(double* p, double* T, int* index) { return tflampti_(p, T, index); }

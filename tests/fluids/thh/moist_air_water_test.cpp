@@ -135,6 +135,32 @@ TEST_F(MoistAirWater, AgreesWithIapws95WithinTheFitsAccuracy) {
     }
 }
 
+TEST_F(MoistAirWater, DirectRoadAgreesWithTheLawsOnANode) {
+    DefineMoistAirWater();
+    using NodeLaw = double (*)(ThhNode*);
+    const std::pair<PtiLaw, NodeLaw> pairs[] = {
+        {tfhpti_, tfhnode},       {tfcppti_, tfcpnode},     {tfvspti_, tfvsnode},      {tfmupti_, tfmunode},
+        {tflampti_, tflamnode},   {tfbulkpti_, tfbulknode}, {tfalphapti_, tfalphanode},
+    };
+    for (double p : {611.0, 1e5, 4e6, 5e7})
+        for (double T : {-1.0, 0.01, 37.0, 100.0}) {
+            for (const auto& [direct, law] : pairs) {
+                double pp = p, TT = T;
+                int index = kWater;
+                ThhNode node;
+                tfinittempnode(&node, &pp, &TT, &index);
+                const double expected = law(&node);
+                EXPECT_LE(std::fabs(At(direct, p, T, kWater) - expected), 4e-16 * std::max(std::fabs(expected), 1.0))
+                    << p << " " << T;
+            }
+        }
+    // Outside a limit the direct road gives way to the node's, which warns.
+    LeaveFirstCall();
+    Evaluate(0);
+    EXPECT_EQ(At(tfcppti_, 1e5, 101, kWater), At(tfcppti_, 1e5, 101, kWater));
+    EXPECT_NE(Out().err.find("Maximum temperature (100 [degC])"), std::string::npos);
+}
+
 // Central differences of h, s and v against the relations of one fluid's own laws:
 // dh/dp = v - T dv/dT and ds/dp = -dv/dT everywhere; dh/dT = cp and T ds/dT = cp at the
 // reference pressure, and wherever cp_everywhere says so. The largest relative misfit of
