@@ -32,11 +32,11 @@ th_fluid** InitGlobalRbThhPropsIfNecessary(th_fluid* array) {
     if (slots == nullptr) thh_stop();
     void** cell = &slots[g_rb_slot];
     if (*cell == nullptr) {
+        VexInstallAtEndData(ReleaseRbItem, cell);
         auto* item = static_cast<th_fluid**>(VexMalloc(sizeof(th_fluid*)));
         if (item == nullptr) thh_alloc_failure("InitGlobalRbThhPropsIfNecessary");
         *item = nullptr;
         *cell = item;
-        VexInstallAtEndData(ReleaseRbItem, cell);
     }
     auto* item = static_cast<th_fluid**>(*cell);
     *item = array;

@@ -95,10 +95,10 @@ int InitGlobalThhNodesIfNecessary() {
     void** cell = TableCell();
     if (cell == nullptr) thh_stop();
     if (*cell == nullptr) {
+        VexInstallAtEndData(ReleaseGlobalThhNodes, cell);
         auto* table = static_cast<ThhNodeTable*>(VexCalloc(1, sizeof(ThhNodeTable)));
         if (table == nullptr) thh_alloc_failure("InitGlobalThhNodesIfNecessary");
         *cell = table;
-        VexInstallAtEndData(ReleaseGlobalThhNodes, cell);
     }
     return g_thh_node_slot;
 }

@@ -73,13 +73,14 @@ int InitGlobalThhPropsIfNecessary() {
     void** cell = RegistryCell();
     if (cell == nullptr) thh_stop();
     if (*cell == nullptr) {
+        // The release first: it finds an empty slot when the registry itself cannot be made.
+        VexInstallAtEndData(ReleaseGlobalThhProps, cell);
         auto* registry = static_cast<ThhFluidRegistry*>(VexCalloc(1, sizeof(ThhFluidRegistry)));
         if (registry == nullptr) thh_alloc_failure("InitGlobalThhPropsIfNecessary");
         registry->fluids = nullptr;
         registry->highest = -1;
         registry->lowest = -1;
         *cell = registry;
-        VexInstallAtEndData(ReleaseGlobalThhProps, cell);
     }
     return g_thh_fluid_slot;
 }

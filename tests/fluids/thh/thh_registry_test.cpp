@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "fluids/thh/thh_accessors.h"
 #include "runtime/run_flags.h"
 #include "runtime/vex_alloc.h"
+#include "support/scratch_dir.h"
+#include "tables/splines/cubic_spline_1d.h"
 #include "thh_test_support.h"
 
 namespace {
@@ -344,6 +348,100 @@ TEST_F(ThhRegistry, ReleaseCallsUserEndsAndFreesTexts) {
     EXPECT_EQ(g_ended, 2);
     EXPECT_EQ(thh_registry(), nullptr);
     EXPECT_EQ(tfgetfluidcount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ThhRegistry, ThermalInitialisationAndDefaultFluid) {
+    DefineSimple(6);
+    DefineSimple(3);
+    int index = 6, mode = 3, inittemp = 2;
+    double ambt = 42;
+    EXPECT_EQ(tfsetthermalinit(&ambt, &mode, &inittemp, &index), 0);
+    EXPECT_EQ(tfgetambt(&index), 42.0);
+    EXPECT_EQ(tfgetmode(&index), 3);
+    EXPECT_EQ(tfgetinittemp(&index), 2);
+    mode = 9;
+    EXPECT_EQ(tfsetthermalinit(&ambt, &mode, &inittemp, &index), 2);
+    // The default fluid is the lowest defined index, and stays the one first found.
+    EXPECT_EQ(tfgetdefaultambt(), 25.0);
+    thh_registry()->fluids[3].ambt = 7;
+    EXPECT_EQ(tfgetdefaultambt(), 7.0);
+}
+
+TEST_F(ThhRegistry, EveryAllocationMayFail) {
+    // Each allocation of a definition, a node registration and a law text failing in turn
+    // stops the run with its tag and leaves nothing behind (the sanitizer checks the leaks).
+    SetRunType(kRunDynamic);
+    for (long n = 0;; ++n) {
+        VexFailAllocationAfter(n);
+        const int result = VexGuard(s, [] {
+            DefineSimple(4);
+            double p = 2e5, T = 20, x = 0, xu = 0, handle;
+            int index = 4, aeropt = -1, xu_init = 1, status = 0;
+            char name[] = "ALLOC01";
+            tfregisternode2(&p, &T, &x, &xu, &index, 1, &handle, &aeropt, &xu_init, &status, name, 1);
+            tfregisternode2(&p, &T, &x, &xu, &index, 1, &handle, &aeropt, &xu_init, &status, name, 2);
+            char law[] = "0.001 + 0.00001*T";
+            int unit = 1;
+            registerFilenameOrExpressionAsViscosity(&unit, law, &index);
+        });
+        VexFailAllocationAfter(-1);
+        if (result == 0) {
+            EXPECT_GT(n, 3);
+            break;
+        }
+        ASSERT_EQ(result, kGuardStopped) << n;
+        EXPECT_NE(Out().err.find("Could not allocate storage in"), std::string::npos) << n;
+        ClearOutput();
+        VexcallAtEnd(0);
+        s->exitCode = 0;
+        ASSERT_LT(n, 200);
+    }
+}
+
+TEST_F(ThhRegistry, FileNamesFromTextFallBackToTheParentFolder) {
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    std::filesystem::create_directories(dir / "run");
+    std::filesystem::create_directories(dir / "data");
+    { std::ofstream(dir / "data/oil.txt") << "x\n"; }
+    { std::ofstream(dir / "names.txt") << "data/oil.txt\r\nnone/oil.txt\n"; }
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir / "run");
+    std::FILE* file = std::fopen((dir / "names.txt").c_str(), "r");
+    ASSERT_NE(file, nullptr);
+    char* first = GetFileNameFromText(file);
+    char* second = GetFileNameFromText(file);
+    std::fclose(file);
+    std::filesystem::current_path(before);
+    EXPECT_STREQ(first, "../data/oil.txt");
+    EXPECT_STREQ(second, "none/oil.txt");
+    VexFree(first);
+    VexFree(second);
+}
+
+TEST_F(ThhRegistry, ConstantTemperatureSplineOfPressureOverDensity) {
+    DefineSimple(2);
+    int index = 2;
+    double p0 = 1e5, T0 = 20;
+    EXPECT_TRUE(Stops([&] { tf_create_iso_patrho_(&p0, &T0, &index); }));
+    EXPECT_EQ(Out().err,
+              "\nImpossible to create a spline p = f(rho) in full energy balance mode\nError in thermal hydraulic fluid "
+              "2.\n");
+    s->exitCode = 0;
+    thh_registry()->fluids[2].thh_mode = 3;
+    thh_registry()->fluids[2].pmax = 1e9;
+    int handle = -1;
+    EXPECT_FALSE(Stops([&] { handle = tf_create_iso_patrho_(&p0, &T0, &index); }));
+    ASSERT_GE(handle, 0);
+    // At the start temperature (ambt 25) the spline gives back the pressure of a density.
+    for (double p : {2e5, 3e6, 4e7}) {
+        double rho = At(tfrhopti_, p, 25, 2);
+        EXPECT_NEAR(getspl(&handle, &rho), p, 1e-6 * p) << p;
+    }
 }
 
 }  // namespace
