@@ -343,6 +343,9 @@ int tfupdatepvap(double* T, int* index) {
     ThhFluidRegistry* registry = thh_registry();
     th_fluid* f = thh_fluid_for_call(index);
     if (registry->busy == 1) return 0;
+    // Without registered laws (a vector definition not completed by its gas part) the
+    // constant vapour pressures stand; handle 0 would be some other object.
+    if (f->pvaph_text == nullptr || f->pvapl_text == nullptr) return 0;
     double high = 0.0, low = 0.0;
     streval(&f->pvaph_handle, T, &high);
     streval(&f->pvapl_handle, T, &low);

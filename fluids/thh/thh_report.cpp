@@ -4,6 +4,7 @@
 
 #include "runtime/global_system.h"
 #include "runtime/message_path.h"
+#include "runtime/property_slots.h"
 
 void tfreport(ThhNode* node, int level, const char* text) {
     // Without a registry nothing has silenced the library: report as when not quiet.
@@ -30,7 +31,9 @@ int tfgetquiet() {
 }
 
 ThhFluidRegistry* tfsetquiet(int flag) {
-    // Setting the flag makes the registry, so that the flag is kept for the fluids to come.
+    // Setting the flag makes the registry, so that the flag is kept for the fluids to come;
+    // outside a run there is nothing to silence.
+    if (GetPropertySlots() == nullptr) return nullptr;
     ThhFluidRegistry* registry = thh_registry_created();
     registry->quiet = flag;
     return registry;

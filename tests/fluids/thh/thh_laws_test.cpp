@@ -378,6 +378,10 @@ TEST_F(ThhLaws, GasAndVapourZonesOfModel2) {
 
 TEST_F(ThhLaws, VapourPressureLawsOfModel3) {
     DefineShort(kVapour, 3, 0.5);
+    // Until its laws are registered a model-3 fluid keeps the vector's vapour pressures.
+    EXPECT_GT(At(tfrhopti_, 45000, 20, kVapour), 0.0);
+    EXPECT_EQ(tfgetfluid(const_cast<int*>(&kVapour))->pvaph, 50000.0);
+    EXPECT_EQ(Out().all, "");
     int index = kVapour, model = 3, aeration = 1;
     double content = 0.5, n = 1.3, mug = 1.8e-5, pvh = 50000, pvl = 40000, muv = 1.2e-5, M = 18, rg = 1.25,
            cpg = 1004, cpv = 1850, lg = 0.026, lv = 0.017, ta = 0.01, td = 0.1;
