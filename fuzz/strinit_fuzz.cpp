@@ -24,15 +24,17 @@
 #include "runtime/global_system.h"
 #include "runtime/message_path.h"
 #include "runtime/table_store.h"
+#include "tables/expressions/expression.h"
 #include "tables/strinit/strinit.h"
 
 namespace {
 
 GlobalSystem* g_system = nullptr;
 char g_directory[] = "/tmp/vex_strinit_fuzz_XXXXXX";
+std::string g_surface;
 
 void RemoveDirectory() {
-    std::remove((std::string(g_directory) + "/surface.rsm").c_str());
+    std::remove(g_surface.c_str());
     rmdir(g_directory);
 }
 
@@ -51,7 +53,8 @@ struct Bytes {
 
 constexpr std::size_t kMaxText = 128;
 
-const char* const kTables[] = {"tsoc.data", "plain.data", "line.data", "family.data", "stack.data", "surface.rsm"};
+// The last is the surface file, by its path in the fuzzer's directory.
+const char* const kTables[] = {"tsoc.data", "plain.data", "line.data", "family.data", "stack.data", nullptr};
 const char* const kNames[] = {"soc", "T", "I", "x", "y", "z", "Temp", "T", "", "a b"};
 
 // Registered once per run: the store empties itself at the end of each.
@@ -77,15 +80,26 @@ void RegisterTables() {
     rtablem3d_register("stack.data", 2, 4, points, slices, fx, levels, depths, fz, nullptr);
 }
 
+// A text that is no expression over the names is looked up as a file: it becomes a path
+// inside the fuzzer's directory, so that no file of the working directory (where the
+// fuzzer's corpus and artifacts are) is read. The working directory itself stays.
+std::string Confined(const std::string& text, int count, char** names) {
+    int handle = expinitquiet(g_system, text.c_str(), count, names, 1);
+    if (handle >= 0) {
+        expfree(&handle);
+        return text;
+    }
+    return std::string(g_directory) + "/" + text;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     SetOutputCallback(FormatAndDrop);
     if (mkdtemp(g_directory) == nullptr) std::abort();
     std::atexit(RemoveDirectory);
-    // Texts are looked up as files relative to a directory of the fuzzer's own.
-    if (chdir(g_directory) != 0) std::abort();
-    std::FILE* f = std::fopen("surface.rsm", "w");
+    g_surface = std::string(g_directory) + "/surface.rsm";
+    std::FILE* f = std::fopen(g_surface.c_str(), "w");
     if (f == nullptr) std::abort();
     std::fputs("Type of RSM: order : 3\n2 factor(s):\na\nb\n1 response variable(s):\ny\nSTART\n", f);
     for (int i = 0; i < 10; ++i) std::fprintf(f, "%d;\n", i - 4);
@@ -120,8 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // The rest of the input is the text when the pick says so; texts that could name files
     // outside the fuzzer's directory or expand a variable stay inside it.
     std::string text;
-    if (pick % 8 < 6) {
-        text = kTables[pick % 6];
+    const bool stored = pick % 8 < 6;
+    if (stored) {
+        text = kTables[pick % 6] != nullptr ? kTables[pick % 6] : g_surface;
     } else {
         text.assign(reinterpret_cast<const char*>(data + in.at), size - in.at);
         // Derivative trees of long products grow with the cube of their length: texts stay
@@ -140,7 +155,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         int accepted = kEvalAccepted;
         SetDiscontinuityFlag(&accepted);
         int nameCount = count;
-        const int h = strinitu(text.c_str(), &dimension, pointers.empty() ? nullptr : pointers.data(), &nameCount,
+        const int olderDimension = 1 + (pick >> 7);
+        const std::string newer = stored ? text : Confined(text, count, pointers.data());
+        const std::string older = stored ? text : Confined(text, olderDimension, olderNames);
+        const int h = strinitu(newer.c_str(), &dimension, pointers.empty() ? nullptr : pointers.data(), &nameCount,
                                &interpolation, indicators.data(), modes.data(), ends.data(), &flag, nullptr);
         if (h >= 0) {
             int handle = h;
@@ -162,11 +180,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         }
         // The older pair over the same text, with a name for each of its inputs (the names
         // carry no count: the caller gives as many as the dimension).
-        const int older = InterpretExpression(text.c_str(), 1 + (pick >> 7), olderNames, indicators[0], indicators[1],
-                                              indicators[2], indicators[3]);
-        if (older >= 0) {
-            ComputeExpression(older, points[0], points[1]);
-            int handle = older;
+        const int o = InterpretExpression(older.c_str(), olderDimension, olderNames, indicators[0], indicators[1],
+                                          indicators[2], indicators[3]);
+        if (o >= 0) {
+            ComputeExpression(o, points[0], points[1]);
+            int handle = o;
             if (pick & 0x20) vexstrfree(&handle);
         }
     });
