@@ -573,3 +573,59 @@ TEST_F(ThhLaws, UserAndUnitFluids) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ThhLaws, EnergyReferencesAndRates) {
+    DefineShort(kGas, 2, 1.0);
+    int index = kGas;
+    double p = 3e5, T = 35, h = 1.5e5, s = 500;
+    tfsetenergyreference(&p, &T, &h, &s, &index);
+    const double raw = tfinithref_(&index);
+    EXPECT_EQ(tfgetfluid(&index)->cavitation_model, 2);
+    EXPECT_NEAR(tfgetfluid(&index)->h_offset, 1.5e5 - raw, 1e-9);
+    tfinitsref_(&index);
+    // At the energy reference the liquid alone gives href and sref.
+    ThhNode node;
+    tfinittempnode(&node, &p, &T, &index);
+    EXPECT_NEAR(tfhliqnode(&node), 1.5e5, 1e-9);
+    EXPECT_NEAR(tfsliqnode(&node), 500.0, 1e-12);
+    // With char_kind 2 at p = pref the liquid enthalpy is the cubic in dT plus the offset.
+    double pref = 1e5, T2 = 60;
+    tfinittempnode(&node, &pref, &T2, &index);
+    const th_fluid* f = tfgetfluid(&index);
+    const double dT = 40;
+    EXPECT_NEAR(tfhliqnode(&node), dT * (f->h_coef[0] + dT * (f->h_coef[1] + dT * f->h_coef[2])) + f->h_offset, 1e-9);
+    // Above p_gs the mixture enthalpy counts the whole gas content.
+    const double x = f->gas_mass_fraction_ref;
+    double high = 3e8;
+    tfinittempnode(&node, &high, &T2, &index);
+    EXPECT_NEAR(tfhnode(&node), (1 - x) * tfhliqnode(&node) + x * ((60 - 35) * 1004 + 1.5e5), 1e-9);
+    // Rates of a temporary node are 0 whatever the rates.
+    double dx = 5, dxu = 3;
+    node.dx = &dx;
+    node.dxu = &dxu;
+    thh_registry()->fluids[kGas].aeration = 2;
+    EXPECT_EQ(tfdrhodtxnode(&node), 0.0);
+    EXPECT_EQ(tfdhdtxnode(&node), 0.0);
+    // Release and dissolution with time constants, and the fast term of the vapour zone.
+    thh_registry()->fluids[kGas].aeration = 1;
+    thh_registry()->fluids[kGas].tau_aeration = 0.01;
+    thh_registry()->fluids[kGas].tau_dissolution = 0.5;
+    double mid = 2e5, xx = 0.002, xu = 0.0;
+    tfinittempnodex(&node, &mid, &T2, &index, &xx, &xu);
+    const double xueq = tfxueqnode(&node);
+    ASSERT_GT(xueq, 0.0);
+    EXPECT_NEAR(tfxudyn(&node, 0, 0), xueq / 0.01, 1e-12);
+    xu = xueq + 0.001;
+    EXPECT_NEAR(tfxudyn(&node, 0, 0), (xueq - xu) / 0.5, 1e-12);
+    double vap = 45000;
+    xx = 0.5;
+    xu = 0.0;
+    tfinittempnodex(&node, &vap, &T2, &index, &xx, &xu);
+    const double hz = (1 - xx) * (1 - tfvapfracnode(&node));
+    ASSERT_GT(xx - xu, hz);
+    EXPECT_NEAR(tfxudyn(&node, 0, 0), (xx - hz - xu) * 10000, 1e-9);
+}
+
+}  // namespace
