@@ -1,10 +1,9 @@
 #include "submodels/thermal/thermal_checks.h"
 
-#include <cstdio>
-
 #include "runtime/fatal_stop.h"
 #include "runtime/global_system.h"
 #include "runtime/message_path.h"
+#include "submodels/submodel_checks.h"
 
 void ThStop() {
     SystemExit(1);
@@ -17,12 +16,11 @@ void ThAllocFailure(const char* tag) {
 }
 
 void ThFatalEnding(const char* submodel, int instance) {
-    VexFprintf(stderr, "\nFatal error in %s instance %d.\n", submodel, instance);
-    VexFprintf(stderr, "Terminating the program.\n");
-    ThStop();
+    SubmodelFatalStop(submodel, instance);
+    VexUnwind(GetGlobalSystem(), 1);
 }
 
 void ThCheckEnding(int level, const char* submodel, int instance) {
-    if (level == kThLevelWarning) VexFprintf(stderr, "\nWarning in %s instance %d.\n", submodel, instance);
+    if (level == kThLevelWarning) PrintSubmodelWarning(submodel, instance);
     if (level == kThLevelFatal) ThFatalEnding(submodel, instance);
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -65,9 +65,10 @@ TEST(SampleHistory, FitsAgreeWithNumpyThroughTheNewestSamples) {
         {3.05, 0.125, 1.0, 2.0, 1.5},
     };
     const int orders[] = {0, 1, 2, 3};
-    TempDir dir;
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
     {
-        std::ofstream file(dir.Path("samples.txt"));
+        std::ofstream file(dir / "samples.txt");
         file.precision(17);
         for (const auto& row : samples) {
             for (double x : row) file << x << ' ';
@@ -75,10 +76,10 @@ TEST(SampleHistory, FitsAgreeWithNumpyThroughTheNewestSamples) {
         }
     }
     const std::string command = "/usr/bin/python3 " + std::string(VEX_TEST_SOURCE_DIR) +
-                                "/runtime/polyfit_reference.py " + dir.Path("samples.txt") + " 0 1 2 3 > " +
-                                dir.Path("fits.txt");
+                                "/runtime/polyfit_reference.py " + dir / "samples.txt" + " 0 1 2 3 > " +
+                                dir / "fits.txt";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    std::ifstream fits(dir.Path("fits.txt"));
+    std::ifstream fits(dir / "fits.txt");
 
     SampleHistory* h = nullptr;
     ASSERT_EQ(CreateSampleHistory(&h, 4, 0), 0);

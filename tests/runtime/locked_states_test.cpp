@@ -9,19 +9,22 @@
 #include "runtime/fatal_stop.h"
 #include "support/capture.h"
 #include "support/current_system.h"
-#include "support/temp_dir.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
 class LockedStatesTest : public CurrentSystemTest {
 protected:
-    void SetUp() override { MakeCurrent(5, 5, 5, 0); }
+    void SetUp() override {
+        ASSERT_TRUE(dir.ok());
+        MakeCurrent(5, 5, 5, 0);
+    }
     std::vector<int> Flags() const { return std::vector<int>(s->lockedStates, s->lockedStates + 5); }
-    TempDir dir;
+    ScratchDir dir;
 };
 
 TEST_F(LockedStatesTest, LockFileReadPerStateAndShortFileUnlocksTheRest) {
-    const std::string base = dir.Path("model");
+    const std::string base = dir / "model";
     const int all[5] = {1, 1, 1, 1, 1};
     ASSERT_EQ(SetLockedStates(s, 5, all), 0);
     std::ofstream(base + ".lock") << "1\n0\n  1 ";
@@ -37,8 +40,8 @@ TEST_F(LockedStatesTest, LockFileReadPerStateAndShortFileUnlocksTheRest) {
     EXPECT_EQ(Captured().err, "");
 
     // No file: reported, nothing changed.
-    ReadLockFile(dir.Path("absent").c_str());
-    EXPECT_EQ(Captured().err, "Unable to open file " + dir.Path("absent") + ".lock\n");
+    ReadLockFile((dir / "absent").c_str());
+    EXPECT_EQ(Captured().err, "Unable to open file " + dir / "absent" + ".lock\n");
     EXPECT_EQ(Flags(), (std::vector<int>{0, 1, 0, 1, 1}));
     EXPECT_EQ(IsStateLocked(1), 1);
     EXPECT_EQ(IsStateLocked(2), 0);

@@ -17,7 +17,7 @@
 #include "runtime/sim_options.h"
 #include "support/capture.h"
 #include "support/current_system.h"
-#include "support/temp_dir.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -62,10 +62,13 @@ Contents ReadBack(const std::string& path, int n) {
 
 class ResultsFileTest : public CurrentSystemTest {
 protected:
-    void SetUp() override { Make(kN); }
+    void SetUp() override {
+        ASSERT_TRUE(dir.ok());
+        Make(kN);
+    }
     void Make(int n) {
         MakeCurrent(2, n, 2, 0);
-        SetRunPaths(s, dir.Path("model").c_str(), nullptr);
+        SetRunPaths(s, (dir / "model").c_str(), nullptr);
         s->runOptions->finalTime = 100.0;
         s->runOptions->progressMode = 2;
     }
@@ -76,9 +79,9 @@ protected:
     // Null removes the file.
     void WriteSsf(const char* text) {
         if (text == nullptr)
-            std::remove(dir.Path("model.ssf").c_str());
+            std::remove((dir / "model.ssf").c_str());
         else
-            std::ofstream(dir.Path("model.ssf")) << text;
+            std::ofstream(dir / "model.ssf") << text;
     }
     // An earlier run of two rows with the given save flags.
     void WriteEarlierRun(const char* ssf) {
@@ -97,7 +100,7 @@ protected:
         return VexGuard(s, [&] { OpenResultsFile(s, start); });
     }
     std::string ResultsPath() const { return s->fileNames->resultsFile; }
-    TempDir dir;
+    ScratchDir dir;
 };
 
 TEST_F(ResultsFileTest, EverythingSavedHasNoTrailer) {
@@ -302,10 +305,10 @@ TEST_F(ResultsFileTest, ResultsOffWritesNothingAndProgressLines) {
 }
 
 TEST_F(ResultsFileTest, FilesThatCannotBeWrittenStopTheRun) {
-    SetResultsPath(s, dir.Path("missing/dir/run.results").c_str());
+    SetResultsPath(s, (dir / "missing/dir/run.results").c_str());
     BuildFileNames(s);
     EXPECT_EQ(Open(), -2);
-    EXPECT_EQ(Captured().err, "Cannot open results file '" + dir.Path("missing/dir/run.results") + "'\n");
+    EXPECT_EQ(Captured().err, "Cannot open results file '" + dir / "missing/dir/run.results" + "'\n");
 }
 
 TEST_F(ResultsFileTest, TheTwoGigabyteLimitEndsTheResultsNotTheRun) {

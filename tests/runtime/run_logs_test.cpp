@@ -17,7 +17,7 @@
 #include "runtime/run_statistics.h"
 #include "support/capture.h"
 #include "support/current_system.h"
-#include "support/temp_dir.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -29,10 +29,11 @@ std::string Slurp(const std::string& path) {
 class RunLogsTest : public CurrentSystemTest {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(dir.ok());
         MakeCurrent(3, 3, 3, 0);
-        SetRunPaths(s, dir.Path("plant").c_str(), "r7");
+        SetRunPaths(s, (dir / "plant").c_str(), "r7");
     }
-    TempDir dir;
+    ScratchDir dir;
 };
 
 TEST_F(RunLogsTest, StepControlLogRowsListTheChangedCounts) {
@@ -48,7 +49,7 @@ TEST_F(RunLogsTest, StepControlLogRowsListTheChangedCounts) {
     SetEvaluationTime(2.0);
     WriteStepControlLog(s, 1);
     WriteStepControlLog(s, 0);  // closed for the run
-    EXPECT_EQ(Slurp(dir.Path("plant.err.r7")),
+    EXPECT_EQ(Slurp(dir / "plant.err.r7"),
               "#2.0 11.0.0\n"
               "         0.50000000000000 2,2\n"
               "         1.25000000000000\n"
@@ -75,7 +76,7 @@ TEST_F(RunLogsTest, PerformanceLogParsesAndCarriesItsRows) {
     PerfLogClose(s);
     EXPECT_EQ(s->performanceLog, nullptr);
     EXPECT_EQ(s->discontinuityLog, nullptr);
-    const std::string path = dir.Path("plant.vexperf.r7");
+    const std::string path = dir / "plant.vexperf.r7";
     const std::string text = Slurp(path);
     EXPECT_EQ(text,
               "<vexperf>\n"
@@ -108,10 +109,10 @@ TEST_F(RunLogsTest, PerformanceLogParsesAndCarriesItsRows) {
         "for p in e.findall('property')))\n"
         "for line in root.find('header').tail.strip().splitlines():\n"
         "    print(line.split(';')[0], float(line.split(';')[1]))\n";
-    std::ofstream(dir.Path("parse.py")) << script;
-    const std::string command = "/usr/bin/python3 " + dir.Path("parse.py") + " " + path + " > " + dir.Path("parsed.txt");
+    std::ofstream(dir / "parse.py") << script;
+    const std::string command = "/usr/bin/python3 " + dir / "parse.py" + " " + path + " > " + dir / "parsed.txt";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(Slurp(dir.Path("parsed.txt")),
+    EXPECT_EQ(Slurp(dir / "parsed.txt"),
               "vexperf ;\n"
               "SC 1:time:double,2:var_id_counts:string\n"
               "DISC 1:time:double,2:submodelname_counts:string\n"
@@ -123,12 +124,12 @@ TEST_F(RunLogsTest, PerformanceLogEndsWithTheRunAndWithoutDiscontinuityLogging) 
     PerfLogOpen(s, 0.0, 1.0);
     VexcallAtEnd(0);  // the end-of-run callback closes it
     EXPECT_EQ(s->performanceLog, nullptr);
-    const std::string text = Slurp(dir.Path("plant.vexperf.r7"));
+    const std::string text = Slurp(dir / "plant.vexperf.r7");
     EXPECT_EQ(text.find("DISC"), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 11), "</vexperf>\n");
 
     // A log that cannot be opened is reported and not written.
-    SetRunPaths(s, dir.Path("missing/plant").c_str(), nullptr);
+    SetRunPaths(s, (dir / "missing/plant").c_str(), nullptr);
     CaptureOutput();
     PerfLogOpen(s, 0.0, 1.0);
     EXPECT_EQ(Captured().out, "\nUnable to open the performance analyzer file \n");
@@ -138,7 +139,7 @@ TEST_F(RunLogsTest, PerformanceLogEndsWithTheRunAndWithoutDiscontinuityLogging) 
 
 TEST_F(RunLogsTest, ControlledStepsWithTheirTitles) {
     const std::string longTitle(3000, 'x');
-    std::ofstream(dir.Path("plant.state")) << "first title\n" << longTitle << "\n";
+    std::ofstream(dir / "plant.state") << "first title\n" << longTitle << "\n";
     s->stepControlCounts[0] = 12;
     s->stepControlCounts[2] = 3;
     CaptureOutput();
@@ -159,7 +160,7 @@ TEST_F(RunLogsTest, RunStatisticsReportEndsThePerformanceLog) {
     CaptureOutput();
     PrintRunStatistics(s);
     EXPECT_EQ(s->performanceLog, nullptr);
-    const std::string text = Slurp(dir.Path("plant.vexperf.r7"));
+    const std::string text = Slurp(dir / "plant.vexperf.r7");
     EXPECT_NE(text.find("SC;"), std::string::npos);
     EXPECT_NE(Captured().out.find("State  1 controlled step     1 times\n\n"), std::string::npos) << Captured().out;
 }

@@ -20,7 +20,7 @@
 #include "solvers/sparse_matrix.h"
 #include "support/current_system.h"
 #include "support/dae_models.h"
-#include "support/temp_dir.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -64,12 +64,13 @@ void Jacobians(const DaeModel& m, double t, const Reals& y0, const Reals& yp0, S
 class Solvability : public CurrentSystemTest {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(dir.ok());
         DaeStartState& st = DaeStart();
         st = DaeStartState{1e30, -1, 1.0, 0.75, 0, 1, 0, 0, 0, 0};
     }
     // The ".state" titles for the diagnosis; each is printed with its own line end.
     void Titles(const std::vector<std::string>& titles) {
-        std::string path = dir.Path("model.state");
+        std::string path = dir / "model.state";
         std::ofstream file(path);
         for (const std::string& t : titles) file << t << "\n";
         file.close();
@@ -77,7 +78,7 @@ protected:
         s->fileNames->stateTitlesFile = static_cast<char*>(VexMalloc(path.size() + 1));
         std::snprintf(s->fileNames->stateTitlesFile, path.size() + 1, "%s", path.c_str());
     }
-    TempDir dir;
+    ScratchDir dir;
 };
 
 TEST_F(Solvability, DampingFollowsTheConditionNumber) {

@@ -1,6 +1,7 @@
 // Runs tests/solvers/dae_start_reference.py on a list of cases (numpy ranks, scipy fsolve
 // steady states); an empty skip means the answers are there.
 #pragma once
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
+#include "support/scratch_dir.h"
 
 struct StartReference {
     std::vector<std::vector<double>> answers;  // the numbers of each answer line
@@ -18,8 +19,9 @@ struct StartReference {
 
 inline StartReference RunStartReference(const std::string& cases) {
     StartReference r;
-    TempDir dir;
-    const std::string input = dir.Path("cases.txt");
+    ScratchDir dir;
+    EXPECT_TRUE(dir.ok()) << "no temporary directory";
+    const std::string input = dir / "cases.txt";
     std::ofstream(input) << cases;
     const std::string command =
         "/usr/bin/python3 " + std::string(VEX_TEST_SOURCE_DIR) + "/solvers/dae_start_reference.py " + input + " 2>&1";

@@ -1,24 +1,11 @@
 #include "support/daspk_reference.h"
 
-#include <dlfcn.h>
-#include <glob.h>
+#include "support/octave_library.h"
 
 namespace {
 
 DaeModel g_model;
 long g_calls = 0;
-
-void* OpenOctave() {
-    void* library = dlopen("liboctave.so.9", RTLD_LAZY | RTLD_LOCAL);
-    if (library != nullptr) return library;
-    glob_t found{};
-    if (glob("/usr/lib/x86_64-linux-gnu/octave/*/liboctave.so.9", 0, nullptr, &found) == 0) {
-        for (std::size_t i = 0; i < found.gl_pathc && library == nullptr; ++i)
-            library = dlopen(found.gl_pathv[i], RTLD_LAZY | RTLD_LOCAL);
-    }
-    globfree(&found);
-    return library;
-}
 
 DaspkReference Load() {
     DaspkReference ref;
@@ -27,18 +14,12 @@ DaspkReference Load() {
         ref.reason = "the reference DASPK of liboctave.so.9 (Debian package octave) is not installed";
         return ref;
     }
-#define VEX_DASPK_BIND(field, symbol)                                           \
-    ref.field = reinterpret_cast<decltype(ref.field)>(dlsym(library, #symbol)); \
-    if (ref.field == nullptr) {                                                 \
-        ref.reason = "liboctave.so.9 has no " #symbol;                          \
-        return ref;                                                             \
-    }
-    VEX_DASPK_BIND(ddaspk, ddaspk_)
-    VEX_DASPK_BIND(ddasrt, ddasrt_)
-    VEX_DASPK_BIND(dorth, dorth_)
-    VEX_DASPK_BIND(dheqr, dheqr_)
-    VEX_DASPK_BIND(dhels, dhels_)
-#undef VEX_DASPK_BIND
+    if (!BindOctave(library, "ddaspk_", ref.ddaspk, ref.reason) ||
+        !BindOctave(library, "ddasrt_", ref.ddasrt, ref.reason) ||
+        !BindOctave(library, "dorth_", ref.dorth, ref.reason) ||
+        !BindOctave(library, "dheqr_", ref.dheqr, ref.reason) ||
+        !BindOctave(library, "dhels_", ref.dhels, ref.reason))
+        return ref;
     ref.available = true;
     return ref;
 }

@@ -5,14 +5,15 @@
 #include <set>
 
 #include "block_test_support.h"
+#include "support/scratch_dir.h"
 #include "support/standin/standin_model.h"
-#include "support/temp_dir.h"
 
 namespace {
 
 TEST(DemoBlockRun, PrintsTheLifeOfTheModelAndIssuesTheDiagramCommands) {
-    TempDir dir;
-    const std::string out = dir.Path("out");
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::string out = dir / "out";
     ASSERT_EQ(Vexsim({"--tfinal", "10", "--out", out, VEXDEMO_BLOCK}), 0);
     EXPECT_EQ(ReadText(out + "/console.txt"),
               "Instantiating a system with 2 unknowns.\n"
@@ -38,9 +39,10 @@ TEST(DemoBlockRun, PrintsTheLifeOfTheModelAndIssuesTheDiagramCommands) {
 // a zero crossing, and the major step there evaluates with flags 1 and 2, then (the check
 // having found the discontinuity) 0, and asks for a solver reset.
 TEST(DemoBlockRun, SwitchesAtTheAnalyticTimesWithTheFlagsOfAnEvent) {
-    TempDir dir;
-    const std::string out = dir.Path("out");
-    const std::string trace = dir.Path("trace.txt");
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::string out = dir / "out";
+    const std::string trace = dir / "trace.txt";
     ASSERT_EQ(Vexsim({"--tfinal", "12", "--reltol", "1e-10", "--abstol", "1e-10", "--param", "1", "--param",
                       "'trace_flags'", "--param", "1", "--out", out, "--trace", trace, VEXDEMO_BLOCK}),
               0);
@@ -105,16 +107,17 @@ TEST(DemoBlockRun, EveryEndingByTheBlockGivesItsTextAfterTermination) {
          "Quorin Vexlab model: initialization failed.\n"},
     };
     for (const Case& c : cases) {
-        TempDir dir;
+        ScratchDir dir;
+        ASSERT_TRUE(dir.ok());
         std::vector<std::string> args = {"--tfinal", "4"};
         for (const std::string& param : c.params) {
             args.push_back("--param");
             args.push_back(param);
         }
-        args.insert(args.end(), {"--out", dir.Path("out"), VEXDEMO_BLOCK});
+        args.insert(args.end(), {"--out", dir / "out", VEXDEMO_BLOCK});
         EXPECT_EQ(Vexsim(args), 1) << c.text;
-        EXPECT_EQ(ReadText(dir.Path("out/error.txt")), c.text);
-        const std::string console = ReadText(dir.Path("out/console.txt"));
+        EXPECT_EQ(ReadText(dir / "out/error.txt"), c.text);
+        const std::string console = ReadText(dir / "out/console.txt");
         EXPECT_NE(console.find(c.printed), std::string::npos) << console;
         const std::size_t end = console.size() - std::string(kTerminatedLine).size();
         EXPECT_EQ(console.rfind(kTerminatedLine), end) << c.text << "\n" << console;
@@ -146,15 +149,16 @@ TEST(DemoBlockRun, GlobalParameterListsThatDoNotPairUpSetNothing) {
         {{"1", "[]", "[]", "[]", "[]", "'ab'", "[]"}, mismatch("text", "6th and 7th", 0, 1)},
     };
     for (const Case& c : cases) {
-        TempDir dir;
+        ScratchDir dir;
+        ASSERT_TRUE(dir.ok());
         std::vector<std::string> args = {"--tfinal", "1"};
         for (const std::string& param : c.params) {
             args.push_back("--param");
             args.push_back(param);
         }
-        args.insert(args.end(), {"--out", dir.Path("out"), VEXDEMO_BLOCK});
+        args.insert(args.end(), {"--out", dir / "out", VEXDEMO_BLOCK});
         EXPECT_EQ(Vexsim(args), 0) << c.lines;
-        const std::string console = ReadText(dir.Path("out/console.txt"));
+        const std::string console = ReadText(dir / "out/console.txt");
         EXPECT_NE(console.find(c.lines), std::string::npos) << console;
         EXPECT_EQ(Count(console, "Quorin Vexlab> "), 3) << console;
     }
@@ -174,16 +178,17 @@ TEST(DemoBlockRun, GlobalParameterListsThatPairUpAreSetByName) {
         {{"1", "'other'", "3", "'init_fail'", "0.9", "char('label','note')", "char('a b','c')"}, 0, ""},
     };
     for (const Case& c : cases) {
-        TempDir dir;
+        ScratchDir dir;
+        ASSERT_TRUE(dir.ok());
         std::vector<std::string> args = {"--tfinal", "1"};
         for (const std::string& param : c.params) {
             args.push_back("--param");
             args.push_back(param);
         }
-        args.insert(args.end(), {"--out", dir.Path("out"), VEXDEMO_BLOCK});
+        args.insert(args.end(), {"--out", dir / "out", VEXDEMO_BLOCK});
         EXPECT_EQ(Vexsim(args), c.exit) << c.params[1];
-        EXPECT_EQ(ReadText(dir.Path("out/error.txt")), c.text);
-        EXPECT_EQ(ReadText(dir.Path("out/console.txt")).find("Quorin Vexlab> "), std::string::npos);
+        EXPECT_EQ(ReadText(dir / "out/error.txt"), c.text);
+        EXPECT_EQ(ReadText(dir / "out/console.txt").find("Quorin Vexlab> "), std::string::npos);
     }
 }
 

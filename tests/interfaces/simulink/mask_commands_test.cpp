@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "block_test_support.h"
-#include "support/temp_dir.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -72,18 +72,19 @@ std::vector<std::vector<std::string>> Calls(const std::string& bytes) {
 TEST(MaskCommands, OctaveEvaluatesEachCommandWithTheExactPathAndTexts) {
     if (RunCommand("command -v octave-cli").empty()) GTEST_SKIP() << "octave-cli is not installed (package octave)";
     for (const std::string& path : {std::string("untitled/vexdemo"), std::string("pack model/it's a\nblock 'x'")}) {
-        TempDir dir;
-        ASSERT_EQ(Vexsim({"--tfinal", "0.5", "--block-path", path, "--out", dir.Path("out"), VEXDEMO_BLOCK}), 0);
-        const std::string commands = ReadText(dir.Path("out/commands.m"));
+        ScratchDir dir;
+        ASSERT_TRUE(dir.ok());
+        ASSERT_EQ(Vexsim({"--tfinal", "0.5", "--block-path", path, "--out", dir / "out", VEXDEMO_BLOCK}), 0);
+        const std::string commands = ReadText(dir / "out/commands.m");
         ASSERT_EQ(Lines(commands).size(), 3u) << commands;
-        for (const Stub& stub : kStubs) std::ofstream(dir.Path(stub.file), std::ios::binary) << stub.text;
+        for (const Stub& stub : kStubs) std::ofstream(dir / stub.file, std::ios::binary) << stub.text;
         {
-            std::ofstream script(dir.Path("check.m"), std::ios::binary);
+            std::ofstream script(dir / "check.m", std::ios::binary);
             script << "global vex_calls;\nvex_calls = {};\ntry\n"
                    << commands << "catch err\n  printf('failed: %s\\n', err.message);\nend\n" << kWriter;
         }
         const std::string output =
-            RunCommand("cd '" + dir.Path() + "' && octave-cli --norc --quiet --no-history check.m 2>&1");
+            RunCommand("cd '" + dir.path() + "' && octave-cli --norc --quiet --no-history check.m 2>&1");
         EXPECT_EQ(output.find("failed"), std::string::npos) << output;
 
         const std::vector<std::vector<std::string>> expected = {
@@ -97,7 +98,7 @@ TEST(MaskCommands, OctaveEvaluatesEachCommandWithTheExactPathAndTexts) {
             {"port_label", "input", "1", "Q_ext"},
             {"disp", "Quorin Vexlab:\\n vexdemo"},
         };
-        EXPECT_EQ(Calls(ReadText(dir.Path("calls.bin"))), expected) << output;
+        EXPECT_EQ(Calls(ReadText(dir / "calls.bin")), expected) << output;
     }
 }
 

@@ -52,7 +52,7 @@ TEST_F(StandinTest, SetUpOnceThenTerminateAndFree) {
     EXPECT_EQ(o->fixedStepOrder, 4);
     EXPECT_EQ(o->runTypeMask, 8);
     EXPECT_EQ(o->resultsOff, 1);
-    EXPECT_EQ(std::string(GetResultsFileName()), dir.Path("heated_mass_.results"));
+    EXPECT_EQ(std::string(GetResultsFileName()), dir / "heated_mass_.results");
     EXPECT_EQ(GetRealGPCount(), 0);  // no parameter set-up without the parameters
 
     EXPECT_EQ(VEXSetUp(s, 0), -1);
@@ -273,7 +273,7 @@ TEST_F(StandinTest, ParameterValuesFromTheRunsDataFile) {
     SetGlobalSystem(s);
     // One value per directory entry, in directory order; global-parameter files are not
     // read while the model's own declarations are in force.
-    std::ofstream(dir.Path("heated_mass_.data")) << "35\n18\n22\n1e30\n1e30\n20\n0\n" << kStandinTablePathText
+    std::ofstream(dir / "heated_mass_.data") << "35\n18\n22\n1e30\n1e30\n20\n0\n" << kStandinTablePathText
                                                  << "\n12\n3\n20\n0\n0\n";
     SetGPFileRead(1);
     int globalErrors = -1;

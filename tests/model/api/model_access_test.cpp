@@ -85,14 +85,15 @@ TEST_F(StandinTest, RunOptionsAreSetWhileSetUpAndReadLater) {
 }
 
 TEST_F(StandinTest, DirectoriesAndNamesAreSetOnlyBeforeTheSetUp) {
-    TempDir other;
-    EXPECT_EQ(VEXSetOutputDirectory(s, other.Path().c_str()), 0);
+    ScratchDir other;
+    ASSERT_TRUE(other.ok());
+    EXPECT_EQ(VEXSetOutputDirectory(s, other.path().c_str()), 0);
     EXPECT_EQ(VEXSetCircuitName(s, "models/oven_", nullptr), 0);
     ASSERT_EQ(VEXSetUp(s, 0), 0);
-    EXPECT_EQ(std::string(GetResultsFileName()), other.Path("oven_.results"));
+    EXPECT_EQ(std::string(GetResultsFileName()), other / "oven_.results");
     EXPECT_EQ(VEXSetInputDirectory(s, "x"), -1);
     EXPECT_EQ(VEXSetResultsFile(s, "x.results"), -1);
-    EXPECT_EQ(std::string(GetResultsFileName()), other.Path("oven_.results"));
+    EXPECT_EQ(std::string(GetResultsFileName()), other / "oven_.results");
 }
 
 // Values by directory entry: set while set up they reach the initialisation (the value

@@ -12,16 +12,17 @@
 #include "runtime/global_system.h"
 #include "runtime/run_flags.h"
 #include "support/capture.h"
+#include "support/scratch_dir.h"
 #include "support/standin/standin_model.h"
-#include "support/temp_dir.h"
 
 class StandinTest : public testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(dir.ok());
         CaptureOutput();
         ASSERT_EQ(VEXInstantiate(&s), 0);
-        SetInputDir(s, dir.Path().c_str());
-        SetOutputDir(s, dir.Path().c_str());
+        SetInputDir(s, dir.path().c_str());
+        SetOutputDir(s, dir.path().c_str());
     }
     void TearDown() override {
         if (s == nullptr) return;
@@ -43,7 +44,7 @@ protected:
         ASSERT_EQ(VEXInitializeForHostSolver(s, 0), 0);
     }
     GlobalSystem* s = nullptr;
-    TempDir dir;
+    ScratchDir dir;
 };
 
 // Replaces one of the model's value strings for the life of the object.

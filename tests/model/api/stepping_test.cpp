@@ -66,12 +66,12 @@ std::vector<double> Numbers(std::istringstream& line) {
     return values;
 }
 
-bool Decode(const std::string& results, const TempDir& dir, Decoded& decoded) {
+bool Decode(const std::string& results, const ScratchDir& dir, Decoded& decoded) {
     const std::string command = "/usr/bin/python3 " + std::string(VEX_TEST_SOURCE_DIR) +
                                 "/model/api/results_reader.py " + results + " " +
-                                std::to_string(kStandinVariableCount) + " > " + dir.Path("decoded.txt");
+                                std::to_string(kStandinVariableCount) + " > " + dir / "decoded.txt";
     if (std::system(command.c_str()) != 0) return false;
-    std::ifstream file(dir.Path("decoded.txt"));
+    std::ifstream file(dir / "decoded.txt");
     std::getline(file, decoded.layout);
     for (std::string text; std::getline(file, text);) {
         std::istringstream line(text);
@@ -97,7 +97,7 @@ TEST_F(FixedStepRunTest, RunWritesEveryVariableAndFollowsTheAnalyticSolution) {
     Initialise();
     s->openResults(s, nullptr);
     const std::string results = GetResultsFileName();
-    EXPECT_EQ(results, dir.Path("heated_mass_.results"));
+    EXPECT_EQ(results, dir / "heated_mass_.results");
     Start();
     EXPECT_EQ(outputs[0], kStandinTStartValue);
     std::vector<std::vector<double>> expected{Variables()};
@@ -151,7 +151,7 @@ TEST_F(FixedStepRunTest, RunWritesEveryVariableAndFollowsTheAnalyticSolution) {
 
 TEST_F(FixedStepRunTest, ThreeSavedVariablesFromTheSaveFlagFile) {
     if (NumpyMissing()) GTEST_SKIP() << "python3-numpy is not installed: the results file cannot be decoded";
-    std::ofstream(dir.Path("heated_mass_.ssf")) << "1\n0\n1\n0\n0\n0\n0\n0\n0\n1\n0\n";
+    std::ofstream(dir / "heated_mass_.ssf") << "1\n0\n1\n0\n0\n0\n0\n0\n0\n1\n0\n";
     Initialise(1, 2);
     s->openResults(s, nullptr);
     Start();

@@ -6,7 +6,7 @@
 #include "model/evaluation/pack_fixture.h"
 #include "runtime/file_names.h"
 #include "runtime/run_statistics.h"
-#include "support/temp_dir.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -19,13 +19,14 @@ void RecordEndCode(int code, int) { EndCodes().push_back(code); }
 class PackLifeCycleTest : public PackModelTest {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(dir.ok());
         PackModelTest::SetUp();
         FakeClearLog();
         FakeClearScript();
         EndCodes().clear();
         ASSERT_EQ(VEXInstantiate(&s), 0);
-        SetInputDir(s, dir.Path().c_str());
-        SetOutputDir(s, dir.Path().c_str());
+        SetInputDir(s, dir.path().c_str());
+        SetOutputDir(s, dir.path().c_str());
         FakeSetBases(s, s->derivatives, ModelStaticCells, kModelStaticCellCount);
     }
     void TearDown() override {
@@ -51,7 +52,7 @@ protected:
     }
 
     GlobalSystem* s = nullptr;
-    TempDir dir;
+    ScratchDir dir;
 };
 
 TEST_F(PackLifeCycleTest, RunsFromInstantiationToFree) {
