@@ -162,6 +162,17 @@ TEST_F(TpfEnhancement, RecordsAndTheOlchowySengersTerm) {
     EXPECT_LT(tpf_critical_enhancement(n2, 10.0, 250.0, 1.7e-5), 1e-4);
 }
 
+TEST_F(TpfEnhancement, RegisteredWaterAnswersThroughItsSlots) {
+    int index = -1;
+    ASSERT_EQ(tpf_register_fluid_(5, 3, 1, nullptr, nullptr, 5, 1, &index), 0);
+    TpfFluid* water = tpf_checked_fluid(index);
+    ASSERT_EQ(water->critical_enhancement_data, tpf_enhancement_record(5));
+    double p = 1e5, v = 1.0 / 990.0, T = 320.0, y = 0.0;
+    EXPECT_EQ(tpf_viscosity_(&p, &v, &T, &y, &index), tpf_viscosity_water(water, 990.0, 320.0, nullptr));
+    EXPECT_EQ(tpf_conductivity_(&p, &v, &T, &y, &index), tpf_conductivity_water(water, 990.0, 320.0, 0.0));
+    EXPECT_EQ(tpf_kinematic_viscosity_(&p, &v, &T, &y, &index), tpf_viscosity_water(water, 990.0, 320.0, nullptr) * v);
+}
+
 class TpfSurfaceTension : public tpftest::TpfRun {};
 
 // The surface words of a database entry.
