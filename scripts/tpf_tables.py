@@ -16,6 +16,7 @@ citations; this script is the only reader. It writes
     fluids/tpf/tpf_ideal_gas_table.cpp  IdealGasTable[81][42]
     fluids/tpf/tpf_helmholtz_table.cpp  HelmholtzParameterTable[69][295], EcsShapeFactorTable[1][33]
     fluids/tpf/tpf_mbwr_table.cpp       TpfMbwrTable[24][43]
+    fluids/tpf/tpf_transport_tables.cpp CriticalEnhancementSet[43][9], SurfaceTensionTables
     tests/fluids/tpf/pack_references.h  what the tests take from the pack: its ancillary equations
                                         (from which tests/fluids/tpf/saturation_tables_gen.cpp
                                         computes the library's built-in saturation tables) and
@@ -40,6 +41,7 @@ DATABASE_FILE = "fluids/tpf/tpf_database_table.cpp"
 IDEAL_FILE = "fluids/tpf/tpf_ideal_gas_table.cpp"
 HELMHOLTZ_FILE = "fluids/tpf/tpf_helmholtz_table.cpp"
 MBWR_FILE = "fluids/tpf/tpf_mbwr_table.cpp"
+TRANSPORT_FILE = "fluids/tpf/tpf_transport_tables.cpp"
 REFERENCES_FILE = "tests/fluids/tpf/pack_references.h"
 
 UNFILLED = -123456789.0
@@ -198,6 +200,52 @@ DATABASE = {
 DATABASE_ENTRIES = 59
 HELMHOLTZ_CODES = (3, 19634, 21768, 35794, 44257, 59736, 77777)
 PR_CITATION = "constants of the library's Peng-Robinson parameter set"
+
+# Critical-enhancement rows (simplified Olchowy-Sengers): row -> (database code, source). "pack"
+# takes the fluid's own block of the pack, ("pack", code) another fluid's block, "typical" the
+# library's typical row {0.63, 1.239, 1.03, 1.94e-10, 0.0496, 2e9}; a T_ref that the source does not
+# give is 1.5 Tc. Rows 0-4, 24, 27, 29, 33 and 34 carry gamma 1.2415 and R_D 1.01. Rows not
+# listed are unfilled.
+ENHANCEMENT_ROWS = {
+    0: (0, "pack"), 2: (2, "pack"), 5: (5, "typical"), 9: (12, "pack"), 13: (16, "typical"),
+    20: (23, "typical"), 33: (39, "pack"), 34: (40, ("pack", 1)),
+}
+ENHANCEMENT_TABLE_ROWS = 43
+ENHANCEMENT_WIDE_ROWS = {0, 1, 2, 3, 4, 24, 27, 29, 33, 34}
+TYPICAL_ENHANCEMENT = dict(nu=0.63, gamma=1.239, R0=1.03, zeta0=1.94e-10, GAMMA=0.0496, qD=2e9)
+
+# Surface-tension records: (table, entry) -> database code whose pack record fills it, or a told
+# record (Tc, pairs, citation). Table 2 entries 7 and 19 are absent (19 has seven exponents and
+# no coefficients); table 3 entry 0 is table 2 entry 18. OH2 and H2 share the normal-hydrogen
+# record. H2O2 and R13B1 have none.
+WATER_SURFACE = (647.096, [(0.2358, 1.256), (-0.147375, 2.256)],
+                 "IAPWS, \"Revised Release on Surface Tension of Ordinary Water Substance\" (2014)")
+SURFACE_TABLE_SIZES = (28, 25, 1)
+SURFACE_TOLD = {(1, 0): 12, (1, 3): 0, (1, 5): 2, (1, 15): 1, (1, 23): 39, (2, 0): 28, (2, 3): WATER_SURFACE,
+                (2, 4): 16, (2, 8): 36, (2, 11): 23}
+SURFACE_ABSENT = {(2, 7), (2, 19)}
+# Words of the two fluids without a record, kept free of any other record.
+SURFACE_RESERVED = {(1, 4), (1, 16)}
+SURFACE_SHARED = {(3, 0): (2, 18)}
+SURFACE_NONE = {6, 13}
+
+
+def surface_assignment():
+    """(table, entry) -> source, and database code -> (table, entry)."""
+    records = dict(SURFACE_TOLD)
+    words = {code: key for key, code in SURFACE_TOLD.items() if isinstance(code, int)}
+    words[5] = (2, 3)
+    words[40] = (1, 15)
+    free = [(t, e) for t in (1, 2) for e in range(SURFACE_TABLE_SIZES[t - 1])
+            if (t, e) not in records and (t, e) not in SURFACE_ABSENT and (t, e) not in SURFACE_RESERVED]
+    for code in range(len(NAMES)):
+        if code in words or code in SURFACE_NONE:
+            continue
+        key = free.pop(0)
+        records[key] = code
+        words[code] = key
+    return records, words
+
 
 # ---------------------------------------------------------------------------------------------
 # Pack
@@ -572,7 +620,11 @@ def database_entries(pack):
         rows.append((list(entry_def.get("visc", ())), "viscosity" + (" (as documented)" if "visc" in entry_def else later)))
         rows.append((list(entry_def.get("cond", ())), "conductivity, critical enhancement" +
                      (" (as documented)" if "cond" in entry_def else later)))
-        rows.append((list(entry_def.get("surf", ())), "surface tension" + (" (as documented)" if "surf" in entry_def else later)))
+        if "surf" in entry_def:
+            rows.append((list(entry_def["surf"]), "surface tension (as documented)"))
+        else:
+            t, e = surface_assignment()[1][k]
+            rows.append(([t, e], "surface tension: table %d entry %d" % (t, e)))
         rows.append(([], "not used"))
         entries.append((rows, "%d %s%s" % (k, NAMES[k], " (documented entry)" if told else "")))
     return entries
@@ -1064,10 +1116,79 @@ def write_mbwr(pack):
     return "\n".join(lines) + "\n"
 
 
+def enhancement_rows(pack):
+    rows = []
+    for r in range(ENHANCEMENT_TABLE_ROWS):
+        if r not in ENHANCEMENT_ROWS:
+            rows.append(([UNFILLED] + [0.0] * 8, "unfilled"))
+            continue
+        code, source = ENHANCEMENT_ROWS[r]
+        tc = pack.fluids[code]["identity"]["T_crit_K"]
+        if source == "typical":
+            block, citation = dict(TYPICAL_ENHANCEMENT), "typical row, T_ref 1.5 Tc (estimate)"
+        else:
+            owner = code if source == "pack" else source[1]
+            cond = pack.fluids[owner]["transport"]["conductivity"]
+            block, citation = cond["critical"], cond["citation"]
+            if owner != code:
+                citation = "the block of %s; %s" % (NAMES[owner], citation)
+        t_ref = block.get("T_ref", 1.5 * tc if "T_ref" not in block else None)
+        if code == 5:
+            t_ref = 970.644  # 1.5 Tc of IAPWS-95 as the library documents it
+        row = [block.get("nu", 0.63), block.get("gamma", 1.239), block.get("R0", 1.03), block["zeta0"], block["GAMMA"],
+               block["qD"], t_ref, 0.0, 0.0]
+        if r in ENHANCEMENT_WIDE_ROWS and (row[1], row[2]) != (1.2415, 1.01):
+            raise ValueError("enhancement row %d must carry gamma 1.2415 and R_D 1.01" % r)
+        rows.append((row, "%s: %s" % (NAMES[code], citation)))
+    return rows
+
+
+def surface_record(pack, source):
+    if isinstance(source, tuple):
+        tc, pairs, citation = source
+        return tc, pairs, citation
+    st = pack.fluids[source]["surface_tension"]
+    return st["Tc_K"], list(zip(st["a"], st["n"])), st["citation"]
+
+
+def write_transport(pack):
+    lines = [HEADER, '#include "fluids/tpf/tpf_fluid.h"', '#include "fluids/tpf/tpf_transport.h"', "",
+             "// Row layout: nu, gamma, R_D, xi0 [m], Gamma, q_D [1/m], T_ref [K], 0, 0.",
+             "const double CriticalEnhancementSet[kTpfEnhancementRows][kTpfEnhancementWords] = {"]
+    for r, (row, comment) in enumerate(enhancement_rows(pack)):
+        lines.append("    // %d: %s" % (r, comment))
+        lines.append("    %s," % fmt_row(row))
+    lines += ["};", "", "namespace {", "", "// Pairs (a_i [N/m], n_i) of sigma = sum a_i (1 - T/Tc)^n_i."]
+    records, _ = surface_assignment()
+    names = {}
+    for (t, e) in sorted(records):
+        source = records[(t, e)]
+        tc, pairs, citation = surface_record(pack, source)
+        name = "kSurface%d_%d" % (t, e)
+        names[(t, e)] = (name, tc, len(pairs))
+        what = NAMES[source] if isinstance(source, int) else "H2O"
+        lines.append("// table %d entry %d, %s: %s" % (t, e, what, citation))
+        lines.append("constexpr double %sPairs[] = %s;" % (name, fmt_row([x for p in pairs for x in p])))
+        lines.append("constexpr SurfaceTensionRecord %s = {%s, %d, %sPairs};" % (name, fmt(tc), len(pairs), name))
+    for t in (1, 2, 3):
+        size = SURFACE_TABLE_SIZES[t - 1]
+        lines.append("const SurfaceTensionRecord* const kSurfaceTable%d[%d] = {" % (t, size))
+        for e in range(size):
+            key = SURFACE_SHARED.get((t, e), (t, e))
+            lines.append("    %s,  // %d" % ("&" + names[key][0] if key in names else "nullptr", e))
+        lines.append("};")
+    lines += ["", "}  // namespace", "",
+              "const SurfaceTensionRecord* const* const SurfaceTensionTables[kTpfSurfaceTables] = {kSurfaceTable1,",
+              "                                                                                    kSurfaceTable2,",
+              "                                                                                    kSurfaceTable3};",
+              "const int SurfaceTensionTableSizes[kTpfSurfaceTables] = {%d, %d, %d};" % SURFACE_TABLE_SIZES]
+    return "\n".join(lines) + "\n"
+
+
 def outputs(pack):
     check_assignment(pack)
     return {DATABASE_FILE: write_database(pack), IDEAL_FILE: write_ideal(pack), HELMHOLTZ_FILE: write_helmholtz(pack),
-            MBWR_FILE: write_mbwr(pack), REFERENCES_FILE: write_references(pack)}
+            MBWR_FILE: write_mbwr(pack), TRANSPORT_FILE: write_transport(pack), REFERENCES_FILE: write_references(pack)}
 
 
 def main(argv):

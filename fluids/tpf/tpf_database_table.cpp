@@ -45,8 +45,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 1 entry 15
+        {1, 15},
         // not used
         {},
     },
@@ -91,8 +91,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 1 entry 1
+        {1, 1},
         // not used
         {},
     },
@@ -114,8 +114,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 1 entry 2
+        {1, 2},
         // not used
         {},
     },
@@ -171,8 +171,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 1 entry 6
+        {1, 6},
         // not used
         {},
     },
@@ -188,8 +188,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 1 entry 7
+        {1, 7},
         // not used
         {},
     },
@@ -207,8 +207,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 1 entry 8
+        {1, 8},
         // not used
         {},
     },
@@ -226,8 +226,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 1 entry 9
+        {1, 9},
         // not used
         {},
     },
@@ -245,8 +245,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 1 entry 10
+        {1, 10},
         // not used
         {},
     },
@@ -304,8 +304,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 1 entry 11
+        {1, 11},
         // not used
         {},
     },
@@ -323,8 +323,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 1 entry 12
+        {1, 12},
         // not used
         {},
     },
@@ -361,8 +361,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 1 entry 13
+        {1, 13},
         // not used
         {},
     },
@@ -378,8 +378,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 1 entry 14
+        {1, 14},
         // not used
         {},
     },
@@ -395,8 +395,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 1 entry 17
+        {1, 17},
         // not used
         {},
     },
@@ -412,8 +412,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 1 entry 18
+        {1, 18},
         // not used
         {},
     },
@@ -429,8 +429,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 1 entry 19
+        {1, 19},
         // not used
         {},
     },
@@ -446,8 +446,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 1 entry 20
+        {1, 20},
         // not used
         {},
     },
@@ -480,8 +480,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {6, -11223344},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 1 entry 21
+        {1, 21},
         // not used
         {},
     },
@@ -497,8 +497,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {6, -11223344},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 1 entry 22
+        {1, 22},
         // not used
         {},
     },
@@ -514,8 +514,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {6, -11223344},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 1 entry 24
+        {1, 24},
         // not used
         {},
     },
@@ -531,8 +531,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 1 entry 25
+        {1, 25},
         // not used
         {},
     },
@@ -571,8 +571,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 1 entry 26
+        {1, 26},
         // not used
         {},
     },
@@ -590,8 +590,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 1 entry 27
+        {1, 27},
         // not used
         {},
     },
@@ -607,8 +607,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 2 entry 1
+        {2, 1},
         // not used
         {},
     },
@@ -624,8 +624,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 2 entry 2
+        {2, 2},
         // not used
         {},
     },
@@ -643,8 +643,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 2 entry 5
+        {2, 5},
         // not used
         {},
     },
@@ -662,8 +662,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 2 entry 6
+        {2, 6},
         // not used
         {},
     },
@@ -681,8 +681,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 2 entry 9
+        {2, 9},
         // not used
         {},
     },
@@ -719,8 +719,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 2 entry 10
+        {2, 10},
         // not used
         {},
     },
@@ -740,8 +740,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 2 entry 12
+        {2, 12},
         // not used
         {},
     },
@@ -791,8 +791,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 2 entry 13
+        {2, 13},
         // not used
         {},
     },
@@ -808,8 +808,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 2 entry 14
+        {2, 14},
         // not used
         {},
     },
@@ -825,8 +825,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 2 entry 15
+        {2, 15},
         // not used
         {},
     },
@@ -842,8 +842,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 2 entry 16
+        {2, 16},
         // not used
         {},
     },
@@ -859,8 +859,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 2 entry 17
+        {2, 17},
         // not used
         {},
     },
@@ -876,8 +876,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 2 entry 18
+        {2, 18},
         // not used
         {},
     },
@@ -893,8 +893,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 2 entry 20
+        {2, 20},
         // not used
         {},
     },
@@ -910,8 +910,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {},
         // conductivity, critical enhancement (selected with the transport tables)
         {},
-        // surface tension (selected with the transport tables)
-        {},
+        // surface tension: table 2 entry 21
+        {2, 21},
         // not used
         {},
     },

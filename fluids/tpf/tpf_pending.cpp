@@ -1,5 +1,5 @@
-// Parts of the two-phase library that are not built yet: the transport correlations and the
-// mixtures. A function that is called anyway names itself and stops the run. Record lookups
+// Parts of the two-phase library that are not built yet: the table-driven and corresponding-
+// states transport correlations, the xenon conductivity and the mixtures. A function that is called anyway names itself and stops the run. Record lookups
 // find nothing (null), and release hooks, which run at the end of a run, only free. Each later
 // part replaces its part of this file.
 #include <cstdio>
@@ -29,9 +29,7 @@ void NotBuilt(const char* name) {
 
 ViscosityModel* tpf_viscosity_model(int) { return nullptr; }
 ConductivityModel* tpf_conductivity_model(int) { return nullptr; }
-CriticalEnhancement* tpf_enhancement_record(int) { return nullptr; }
 CriticalEnhancement* tpf_enhancement_mixture_record(TpfFluid*) { return nullptr; }
-const SurfaceTensionRecord* tpf_surface_tension_record(int, int) { return nullptr; }
 void tpf_ecs_transport_by_set(EcsTransport**, int, int* conductivityIndex, int* viscosityIndex) {
     *conductivityIndex = *viscosityIndex = -1;
 }
@@ -40,35 +38,19 @@ void tpf_ecs_transport_default(EcsTransport**, int* conductivityIndex, int* visc
 }
 void tpf_viscosity_release(ViscosityModel*) {}
 void tpf_conductivity_release(ConductivityModel*) {}
-void tpf_enhancement_release(CriticalEnhancement*) {}
 void tpf_ecs_transport_release(EcsTransport* record) { VexFree(record); }
 void tpf_ecs_transport_set_limits(EcsTransport*, double, double, double, double) {
     NotBuilt("tpf_ecs_transport_set_limits");
 }
-double tpf_surface_tension_at(const SurfaceTensionRecord*, double) { VEX_TPF_PENDING(tpf_surface_tension_at); }
 double tpf_viscosity_general(TpfFluid*, double, double, double*) { VEX_TPF_PENDING(tpf_viscosity_general); }
 double tpf_viscosity_ecs(TpfFluid*, double, double, double*) { VEX_TPF_PENDING(tpf_viscosity_ecs); }
 double tpf_viscosity_ecs_mixture(TpfFluid*, double, double, double*) { VEX_TPF_PENDING(tpf_viscosity_ecs_mixture); }
-double tpf_viscosity_helium(TpfFluid*, double, double, double*) { VEX_TPF_PENDING(tpf_viscosity_helium); }
-double tpf_viscosity_hydrogen(TpfFluid*, double, double, double*) { VEX_TPF_PENDING(tpf_viscosity_hydrogen); }
-double tpf_viscosity_methanol(TpfFluid*, double, double, double*) { VEX_TPF_PENDING(tpf_viscosity_methanol); }
-double tpf_viscosity_ethylene(TpfFluid*, double, double, double*) { VEX_TPF_PENDING(tpf_viscosity_ethylene); }
-double tpf_viscosity_water(TpfFluid*, double, double, double*) { VEX_TPF_PENDING(tpf_viscosity_water); }
 double tpf_conductivity_general(TpfFluid*, double, double, double) { VEX_TPF_PENDING(tpf_conductivity_general); }
 double tpf_conductivity_ecs(TpfFluid*, double, double, double) { VEX_TPF_PENDING(tpf_conductivity_ecs); }
 double tpf_conductivity_ecs_mixture(TpfFluid*, double, double, double) {
     VEX_TPF_PENDING(tpf_conductivity_ecs_mixture);
 }
-double tpf_conductivity_water(TpfFluid*, double, double, double) { VEX_TPF_PENDING(tpf_conductivity_water); }
-double tpf_conductivity_helium(TpfFluid*, double, double, double) { VEX_TPF_PENDING(tpf_conductivity_helium); }
 double tpf_conductivity_xenon(TpfFluid*, double, double, double) { VEX_TPF_PENDING(tpf_conductivity_xenon); }
-double tpf_conductivity_ethylene(TpfFluid*, double, double, double) { VEX_TPF_PENDING(tpf_conductivity_ethylene); }
-double tpf_critical_enhancement(TpfFluid*, double, double, double) { VEX_TPF_PENDING(tpf_critical_enhancement); }
-double tpf_enhancement_methane(TpfFluid*, double, double, double) { VEX_TPF_PENDING(tpf_enhancement_methane); }
-double tpf_enhancement_ammonia(TpfFluid*, double, double, double) { VEX_TPF_PENDING(tpf_enhancement_ammonia); }
-double tpf_enhancement_helium(TpfFluid*, double, double, double) { VEX_TPF_PENDING(tpf_enhancement_helium); }
-double tpf_enhancement_r123(TpfFluid*, double, double, double) { VEX_TPF_PENDING(tpf_enhancement_r123); }
-double tpf_enhancement_none(TpfFluid*, double, double, double) { VEX_TPF_PENDING(tpf_enhancement_none); }
 
 // ---- mixtures ----
 

@@ -1,15 +1,48 @@
 // Transport properties of the two-phase library: viscosity, conductivity and its critical
 // enhancement, extended corresponding states and surface tension, and the fluid-specific
-// correlations. Until they are built (tpf_pending.cpp) every record lookup finds nothing
-// and every slot function stops the run.
+// correlations. What is not built yet (tpf_pending.cpp) finds no record, and its slot functions
+// stop the run.
 #pragma once
+#include <cstdint>
 
 struct TpfFluid;
 struct ViscosityModel;
 struct ConductivityModel;
-struct CriticalEnhancement;
 struct EcsTransport;
-struct SurfaceTensionRecord;
+
+// Olchowy-Sengers constants of one fluid (xi0 [m], q_D [1/m], T_ref [K]).
+struct CriticalEnhancement {
+    double nu;
+    double gamma;
+    double r_d;
+    double unused[2];
+    double xi0;
+    double inverse_gamma_large;  // 1/Gamma
+    double q_d;
+    double t_ref;
+    double nu_over_gamma;
+};
+
+// sigma = sum a_i (1 - T/Tc)^n_i [N/m] below Tc.
+struct SurfaceTensionRecord {
+    double t_crit;
+    int32_t n;
+    const double* pairs;  // (a_i, n_i)
+};
+
+// Built-in tables (tpf_transport_tables.cpp): 43 enhancement rows of 9 reals (nu, gamma, R_D,
+// xi0, Gamma, q_D, T_ref, 0, 0; an unfilled row starts with kTpfUnfilledRow) and the three
+// surface-tension tables.
+constexpr int kTpfEnhancementRows = 43;
+constexpr int kTpfEnhancementWords = 9;
+extern const double CriticalEnhancementSet[kTpfEnhancementRows][kTpfEnhancementWords];
+constexpr int kTpfSurfaceTables = 3;
+extern const SurfaceTensionRecord* const* const SurfaceTensionTables[kTpfSurfaceTables];
+extern const int SurfaceTensionTableSizes[kTpfSurfaceTables];
+
+double tpf_collision_neufeld(double reducedTemperature);
+// Omega(1,1)* for (1, 1), else the Neufeld Omega(2,2)*.
+double tpf_collision_integral(int i, int j, double reducedTemperature);
 
 // Records (null where the table has none).
 ViscosityModel* tpf_viscosity_model(int index);

@@ -180,12 +180,14 @@ TEST_F(Properties, ConstantsOfAFluid) {
 
 TEST_F(Properties, WhatTheFluidLacksHereIsSaidOrStopsTheRunByName) {
     int idx = Register(12);
+    int none = -1;
+    tpf_register_fluid_(6, 5, 1, nullptr, nullptr, 6, 1, &none);
     Captured() = CapturedOutput{};
     double x = 0, T = 300.0, p = 1e5, v = 0.2, y = 0;
-    // R134A's surface-tension record is not in this build: said once.
-    EXPECT_EQ(tpf_surface_tension_(&x, &T, &idx), 0.0);
-    EXPECT_EQ(tpf_surface_tension_(&x, &T, &idx), 0.0);
-    EXPECT_EQ(Captured().err, "\nTwo-phase fluid R134A has no surface tension correlation\n");
+    // H2O2 has no surface-tension record: said once.
+    EXPECT_EQ(tpf_surface_tension_(&x, &T, &none), 0.0);
+    EXPECT_EQ(tpf_surface_tension_(&x, &T, &none), 0.0);
+    EXPECT_EQ(Captured().err, "\nTwo-phase fluid H2O2 has no surface tension correlation\n");
     // Its viscosity correlation is chosen but not built: calling it stops the run, naming it.
     Captured() = CapturedOutput{};
     EXPECT_EQ(VexGuard(s, [&] { tpf_viscosity_(&p, &v, &T, &y, &idx); }), kGuardStopped);
