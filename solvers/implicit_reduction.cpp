@@ -26,26 +26,22 @@ double* g_rowColumn = nullptr;  // a dense column for the row permutation and ba
 int* g_inverse = nullptr;       // the inverse row permutation
 long g_rowScratchSize = 0;
 
-// DiffOrZero, written out for the inner loops of the dense elimination: a - b, or 0 when it
-// lies below 100 units in the last place of the larger magnitude. The unit in the last
-// place is read from the exponent bits, as the step to the next double upwards.
+// DiffOrZero, written out for the inner loops of the dense elimination (without a branch,
+// so that they vectorise): a - b, or 0 when it lies below 100 units in the last place of
+// the larger magnitude. The unit in the last place is the power of two of the magnitude's
+// exponent times 2^-52, at least the smallest subnormal. (At the largest finite magnitude
+// DiffOrZero's step up reaches infinity and makes every difference negligible; here the
+// unit stays finite.)
 inline double Diff(double a, double b) {
     const double d = a - b;
-    if (d == 0.0) return d;
     const double largest = std::max(std::fabs(a), std::fabs(b));
     uint64_t bits = 0;
     std::memcpy(&bits, &largest, sizeof bits);
-    const uint64_t exponent = bits & 0x7ff0000000000000ULL;
-    double ulp = 0.0;
-    if (exponent == 0x7ff0000000000000ULL) return d;  // infinite or NaN: no neighbour above
-    if (exponent <= (52ULL << 52)) {
-        // Subnormal or below 2^-1022 + 52: the spacing is fixed or shrinks to the smallest.
-        ulp = std::nextafter(largest, INFINITY) - largest;
-    } else {
-        const uint64_t ulpBits = exponent - (52ULL << 52);
-        std::memcpy(&ulp, &ulpBits, sizeof ulp);
-    }
-    return std::fabs(d) < 100.0 * ulp ? 0.0 : d;
+    bits &= 0x7ff0000000000000ULL;
+    double power = 0.0;
+    std::memcpy(&power, &bits, sizeof power);
+    const double ulp = std::max(power * 0x1p-52, 0x1p-1074);
+    return d == 0.0 || !(std::fabs(d) < 100.0 * ulp) ? d : 0.0;
 }
 
 // Misuse that would read or write outside a matrix stops the run with a message.
@@ -182,19 +178,25 @@ void ExchangePermutation(int* perm, int n, int c, int d) {
     if (at >= 0 && bt >= 0) std::swap(perm[at], perm[bt]);
 }
 
-// Rows below i of x minus their multiple of row i, the multipliers in f (zero skips).
-void EliminateDenseBelow(SparseMatrix* x, int i, const double* f, bool roundedToZero) {
-    const int rows = x->dim2;
+// Rows lo..hi of x (below i) minus their multiple of row i, the multipliers in f; a row
+// whose multiplier is 0 keeps its value.
+void EliminateDenseBelow(SparseMatrix* x, int i, int lo, int hi, const double* f, bool roundedToZero) {
     for (int c = 0; c < x->dim1; ++c) {
         double* col = Col(x, c);
         const double pivotRow = col[i];
         if (pivotRow == 0.0) continue;
+        // Rows whose multiplier is 0 keep their value (selected rather than skipped, so
+        // that the loops vectorise).
         if (roundedToZero) {
-            for (int r = i + 1; r < rows; ++r)
-                if (f[r] != 0.0) col[r] = Diff(col[r], pivotRow * f[r]);
+            for (int r = lo; r <= hi; ++r) {
+                const double v = Diff(col[r], pivotRow * f[r]);
+                col[r] = f[r] != 0.0 ? v : col[r];
+            }
         } else {
-            for (int r = i + 1; r < rows; ++r)
-                if (f[r] != 0.0) col[r] = col[r] - pivotRow * f[r];
+            for (int r = lo; r <= hi; ++r) {
+                const double v = col[r] - pivotRow * f[r];
+                col[r] = f[r] != 0.0 ? v : col[r];
+            }
         }
     }
 }
@@ -250,12 +252,21 @@ inline int FirstAtOrBelow(const SparseMatrix* x, int c, int r) {
     return static_cast<int>(std::lower_bound(rows, rows + x->columnCount[c], r) - rows);
 }
 
+// 1 when rows lo..hi may hold entries of column c (its first and last rows enclose them):
+// most columns of a banded matrix are passed over at this test.
+inline bool MayHold(const SparseMatrix* x, int c, int lo, int hi) {
+    const int count = x->columnCount[c];
+    return count > 0 && x->columnRows[c][0] <= hi && x->columnRows[c][count - 1] >= lo;
+}
+
 inline double SparseValue(const SparseMatrix* x, int c, int r) {
+    if (!MayHold(x, c, r, r)) return 0.0;
     const int at = FirstAtOrBelow(x, c, r);
     return at < x->columnCount[c] && x->columnRows[c][at] == r ? x->columnValues[c][at] : 0.0;
 }
 
 inline bool Holds(const SparseMatrix* x, int c, int r) {
+    if (!MayHold(x, c, r, r)) return false;
     const int at = FirstAtOrBelow(x, c, r);
     return at < x->columnCount[c] && x->columnRows[c][at] == r;
 }
@@ -263,7 +274,7 @@ inline bool Holds(const SparseMatrix* x, int c, int r) {
 // Rows r1 < r2 interchanged in columns from.. of x; columns that hold neither are skipped.
 void SwapSparseRows(SparseMatrix* x, int from, int r1, int r2) {
     for (int c = from; c < x->dim1; ++c)
-        if (Holds(x, c, r1) || Holds(x, c, r2)) InterchangeRowsInColumn(x, c, r1, r2);
+        if (MayHold(x, c, r1, r2) && (Holds(x, c, r1) || Holds(x, c, r2))) InterchangeRowsInColumn(x, c, r1, r2);
 }
 
 void SwapSparseColumns(SparseMatrix* x, int c, int d) {
@@ -399,7 +410,35 @@ bool BackSubstituteSparse(SparseMatrix* E, SparseMatrix* x, int c, double* dense
         dense[r] = x0;
         for (int k = 0; k < ec - 1; ++k) dense[E->columnRows[r][k]] += -x0 * E->columnValues[r][k];
     }
-    IncludeExpandedColumnToSparseMatrix(x, dense, c);
+    // Back into the column, with room for exactly its entries (fill-in makes the reduced
+    // matrices dense as a rule).
+    int entries = 0;
+    for (int r = 0; r < n; ++r)
+        if (dense[r] != 0.0) ++entries;
+    if (x->columnCapacity[c] < entries) {
+        double* v =
+            static_cast<double*>(VexRealloc(x->columnValues[c], sizeof(double) * static_cast<std::size_t>(entries)));
+        if (v == nullptr) {
+            AllocFailure("DoSparseRowOps");
+            return false;
+        }
+        x->columnValues[c] = v;
+        int* rows = static_cast<int*>(VexRealloc(x->columnRows[c], sizeof(int) * static_cast<std::size_t>(entries)));
+        if (rows == nullptr) {
+            AllocFailure("DoSparseRowOps");
+            return false;
+        }
+        x->columnRows[c] = rows;
+        x->columnCapacity[c] = entries;
+    }
+    int k = 0;
+    for (int r = 0; r < n; ++r) {
+        if (dense[r] == 0.0) continue;
+        x->columnValues[c][k] = dense[r];
+        x->columnRows[c][k] = r;
+        ++k;
+    }
+    x->columnCount[c] = k;
     return true;
 }
 
@@ -420,19 +459,22 @@ int DoFullPivoting(int* index, SparseMatrix* E, SparseMatrix* A, SparseMatrix* B
     for (;;) {
         int rank = n;
         for (int i = 0; i < n; ++i) {
-            // Full pivoting: column by column from i, top down; the first largest wins.
+            // Full pivoting: column by column from i, top down; the first largest wins. A
+            // column's largest magnitude is found first, its row only when it wins.
             double best = 0.0;
             int pr = -1, pc = -1;
             for (int c = i; c < n; ++c) {
                 const double* col = Col(E, c);
-                for (int r = i; r < n; ++r) {
-                    const double v = std::fabs(col[r]);
-                    if (v > best) {
-                        best = v;
+                double largest = 0.0;
+                for (int r = i; r < n; ++r) largest = std::max(largest, std::fabs(col[r]));
+                if (!(largest > best)) continue;
+                best = largest;
+                pc = c;
+                for (int r = i; r < n; ++r)
+                    if (std::fabs(col[r]) == largest) {
                         pr = r;
-                        pc = c;
+                        break;
                     }
-                }
             }
             if (pr < 0) {
                 rank = i;
@@ -449,26 +491,30 @@ int DoFullPivoting(int* index, SparseMatrix* E, SparseMatrix* A, SparseMatrix* B
                 std::swap_ranges(Col(E, pc), Col(E, pc) + n, Col(E, i));
                 ExchangePermutation(perm, n, i, pc);
             }
+            // The multipliers, and the rows lo..hi that have one.
             const double inverse = 1.0 / Col(E, i)[i];
-            bool any = false;
+            int lo = n, hi = -1;
             for (int r = i + 1; r < n; ++r) {
                 f[r] = inverse * Col(E, i)[r];
                 if (f[r] != 0.0) {
                     Col(E, i)[r] = 0.0;
-                    any = true;
+                    lo = std::min(lo, r);
+                    hi = r;
                 }
             }
-            if (!any) continue;
+            if (hi < 0) continue;
             // Columns of E from i + 1 on; the pivot column is done.
             for (int c = i + 1; c < n; ++c) {
                 double* col = Col(E, c);
                 const double pivotRow = col[i];
                 if (pivotRow == 0.0) continue;
-                for (int r = i + 1; r < n; ++r)
-                    if (f[r] != 0.0) col[r] = Diff(col[r], pivotRow * f[r]);
+                for (int r = lo; r <= hi; ++r) {
+                    const double v = Diff(col[r], pivotRow * f[r]);
+                    col[r] = f[r] != 0.0 ? v : col[r];
+                }
             }
-            EliminateDenseBelow(A, i, f, true);
-            for (int k = 0; k < inputCount; ++k) EliminateDenseBelow(inputs[k], i, f, false);
+            EliminateDenseBelow(A, i, lo, hi, f, true);
+            for (int k = 0; k < inputCount; ++k) EliminateDenseBelow(inputs[k], i, lo, hi, f, false);
         }
         if (rank == n) break;
         if (!DifferentiateDense(index, s, rank)) return 0;
@@ -481,9 +527,14 @@ int DoFullPivoting(int* index, SparseMatrix* E, SparseMatrix* A, SparseMatrix* B
     for (int k = n - 1; k >= 0; --k) {
         double* ek = Col(E, k);
         const double e = ek[k];
+        int lo = k, hi = -1;
         for (int r = 0; r < k; ++r) {
             f[r] = ek[r] / e;
             ek[r] = 0.0;
+            if (f[r] != 0.0) {
+                lo = std::min(lo, r);
+                hi = r;
+            }
         }
         for (int t = 0; t <= inputCount; ++t) {
             SparseMatrix* x = targets[t];
@@ -491,8 +542,10 @@ int DoFullPivoting(int* index, SparseMatrix* E, SparseMatrix* A, SparseMatrix* B
                 double* col = Col(x, c);
                 const double pivotRow = col[k];
                 if (pivotRow != 0.0)
-                    for (int r = 0; r < k; ++r)
-                        if (f[r] != 0.0) col[r] = col[r] - f[r] * pivotRow;
+                    for (int r = lo; r <= hi; ++r) {
+                        const double v = col[r] - f[r] * pivotRow;
+                        col[r] = f[r] != 0.0 ? v : col[r];
+                    }
                 col[k] = col[k] / e;
             }
         }
