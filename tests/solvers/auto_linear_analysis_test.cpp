@@ -524,12 +524,12 @@ TEST(AutoLinearAnalysis, JobsMadeAndNotMade) {
     FreeModelSystem(s);
 
     // An implicit model whose reduction fails.
-    LinearDae zero;
+    LinearImplicit zero;
     zero.n = 1;
     zero.E = {0};
     zero.A = {0};
     zero.B = {1, 0};
-    GlobalSystem* dae = MakeDaeSystem(LinearDaeModel(zero), 1.0, 0.0);
+    GlobalSystem* dae = MakeImplicitSystem(LinearImplicitModel(zero), 1.0, 0.0);
     LASetParam(1, 1, 0.1);
     ALA_Init(0.0, 1.0);
     CaptureOutput();

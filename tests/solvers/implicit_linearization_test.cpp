@@ -91,11 +91,11 @@ void ExpectRows(const Rows& got, const Rows& want, double tolerance, const char*
 
 // Selections over n unknowns with the controls u1, u2 and p observers.
 void SelectDae(int n, int m, int p) {
-    const int controls[2] = {kDaeU1, kDaeU2};
-    const int observers[kDaeMaxObservers] = {kDaeObserver0, kDaeObserver0 + 1, kDaeObserver0 + 2, kDaeObserver0 + 3};
-    const int pick[kDaeMaxObservers] = {0, 1, 2, 3};
+    const int controls[2] = {kModelU1, kModelU2};
+    const int observers[kModelMaxObservers] = {kModelObserver0, kModelObserver0 + 1, kModelObserver0 + 2, kModelObserver0 + 3};
+    const int pick[kModelMaxObservers] = {0, 1, 2, 3};
     ASSERT_EQ(
-        LASetSelections(n, 0, 2, kDaeMaxObservers, m, p, pick, pick, controls, observers, 0, nullptr, nullptr, nullptr),
+        LASetSelections(n, 0, 2, kModelMaxObservers, m, p, pick, pick, controls, observers, 0, nullptr, nullptr, nullptr),
         0);
 }
 
@@ -162,8 +162,8 @@ TEST_F(ImplicitLinearizationTest, ExplicitModelOnTheImplicitPath) {
 // Index 1: y0' = -y0 + y1 + u1, y1' = y0 - 2 y1 + y2, 0 = y0 + y1 - y2 + u2 (u2 computed),
 // observers o0 = y2 + 0.5 y2' and o1 = y0 - u2. The differentiated constraint gives
 // y2' = y0' + y1' + u2' = -y1 + y2 + u1 + u2', so o0 = -0.5 y1 + 1.5 y2 + 0.5 u1 + 0.5 u2'.
-LinearDae IndexOne() {
-    LinearDae s;
+LinearImplicit IndexOne() {
+    LinearImplicit s;
     s.n = 3;
     s.p = 2;
     s.E = {1, 0, 0, 0, 1, 0, 0, 0, 0};
@@ -176,7 +176,7 @@ LinearDae IndexOne() {
 }
 
 TEST_F(ImplicitLinearizationTest, IndexOneModelWithComputedControl) {
-    system_ = MakeDaeSystem(LinearDaeModel(IndexOne()), 2.0, 0.75);
+    system_ = MakeImplicitSystem(LinearImplicitModel(IndexOne()), 2.0, 0.75);
     Paths();
     SelectDae(3, 2, 2);
     CaptureOutput();
@@ -196,10 +196,10 @@ TEST_F(ImplicitLinearizationTest, IndexOneModelWithComputedControl) {
     // y, y' and the computed control are back at the operating point.
     EXPECT_EQ(y[2], 1.25);
     EXPECT_EQ(yp[0], 0.25);
-    EXPECT_EQ(system_->variables[kDaeU2], 0.75);
-    EXPECT_EQ(system_->variables[kDaeU1], 2.0);
+    EXPECT_EQ(system_->variables[kModelU2], 0.75);
+    EXPECT_EQ(system_->variables[kModelU1], 2.0);
     // The computed control is perturbed inside the evaluation: +h and -h about its value.
-    const std::vector<double>& seen = CurrentDaeModel().u2Seen;
+    const std::vector<double>& seen = CurrentImplicitModel().u2Seen;
     const double h = 1e-7 * 0.75 + 1e-8;
     bool found = false;
     for (std::size_t k = 0; k + 1 < seen.size(); ++k)
@@ -209,12 +209,12 @@ TEST_F(ImplicitLinearizationTest, IndexOneModelWithComputedControl) {
 
 // 0 = x1 - u: one differentiation, x1' = u'.
 TEST_F(ImplicitLinearizationTest, AlgebraicEquationGivesIndexOneAndB1) {
-    LinearDae s;
+    LinearImplicit s;
     s.n = 1;
     s.E = {0};
     s.A = {1};
     s.B = {-1, 0};
-    system_ = MakeDaeSystem(LinearDaeModel(s), 4.0, 0.0);
+    system_ = MakeImplicitSystem(LinearImplicitModel(s), 4.0, 0.0);
     Paths();
     SelectDae(1, 1, 0);
     double y[1] = {4.0}, yp[1] = {0.0};
@@ -233,7 +233,7 @@ TEST_F(ImplicitLinearizationTest, AlgebraicEquationGivesIndexOneAndB1) {
 // 0 = -0.25 y0 - 0.25 y1 + 0.5 y2 + 0.25 u1 - u2', the second
 // y2' = -0.125 y0 - 0.125 y1 + 0.25 y2 + 0.125 u1 - 0.5 u1' + 2 u2''.
 TEST_F(ImplicitLinearizationTest, IndexTwoModel) {
-    LinearDae s;
+    LinearImplicit s;
     s.n = 3;
     s.p = 1;
     s.E = {2, 0, 0, 0, 4, 0, 0, 0, 0};
@@ -242,7 +242,7 @@ TEST_F(ImplicitLinearizationTest, IndexTwoModel) {
     s.C = {0, 1, 0};
     s.D = {0, 0};
     s.Cp = {0, 0, 1};
-    system_ = MakeDaeSystem(LinearDaeModel(s), 1.0, 0.5);
+    system_ = MakeImplicitSystem(LinearImplicitModel(s), 1.0, 0.5);
     Paths();
     SelectDae(3, 2, 1);
     double y[3] = {0.25, 0.25, 0.5}, yp[3] = {0.125, 0.0, 0.0};
@@ -262,11 +262,11 @@ TEST_F(ImplicitLinearizationTest, IndexTwoModel) {
 // Every unknown fixed with one control and one observer: the header (0 1 1 t), the line of
 // D and the index 0, nothing else.
 TEST_F(ImplicitLinearizationTest, EveryUnknownFixed) {
-    system_ = MakeDaeSystem(LinearDaeModel(IndexOne()), 2.0, 0.75);
+    system_ = MakeImplicitSystem(LinearImplicitModel(IndexOne()), 2.0, 0.75);
     Paths();
     WriteFile(dir_ / "dae.la", "1\n1.0\n3 fixed states 0\n0 1 2\n1\n1\n1\n4\n");
     CaptureOutput();
-    LAReadFile((dir_ / "dae.la").c_str(), 3, kDaeVariables, 0.0, nullptr, nullptr, nullptr);
+    LAReadFile((dir_ / "dae.la").c_str(), 3, kModelVariables, 0.0, nullptr, nullptr, nullptr);
     ASSERT_EQ(Captured().all, "");
     double y[3] = {1.0, -0.5, 1.25}, yp[3] = {};
     LAWriteImplicitJacFile(system_, 3, 1.5, y, yp);
@@ -288,12 +288,12 @@ TEST_F(ImplicitLinearizationTest, EveryUnknownFixed) {
 // A reduction that fails (G depends on neither y nor y'): the file is removed, the time is
 // named; the counter has moved on.
 TEST_F(ImplicitLinearizationTest, FailedReductionLeavesNoFile) {
-    LinearDae s;
+    LinearImplicit s;
     s.n = 2;
     s.E = {1, 0, 0, 0};
     s.A = {0, 0, 0, 0};
     s.B = {1, 0, 0, 0};
-    system_ = MakeDaeSystem(LinearDaeModel(s), 1.0, 0.0);
+    system_ = MakeImplicitSystem(LinearImplicitModel(s), 1.0, 0.0);
     Paths();
     SelectDae(2, 0, 0);
     double y[2] = {}, yp[2] = {};
@@ -305,7 +305,7 @@ TEST_F(ImplicitLinearizationTest, FailedReductionLeavesNoFile) {
     EXPECT_EQ(IsLinearAnalysisRunning(), 0);
     // The next file takes the next number; the end of the run starts again at 0.
     s.A = {-1, 0, 0, 1};
-    CurrentDaeModel() = LinearDaeModel(s);
+    CurrentImplicitModel() = LinearImplicitModel(s);
     LAWriteImplicitJacFile(system_, 2, 0.25, y, yp);
     EXPECT_TRUE(ParseImplicit(JacName(1)).exists);
     VexcallAtEnd(0);
@@ -316,15 +316,15 @@ TEST_F(ImplicitLinearizationTest, FailedReductionLeavesNoFile) {
 // A computed control that no submodel writes: its columns are zero and it gets its value
 // back.
 TEST_F(ImplicitLinearizationTest, UnwrittenComputedControl) {
-    system_ = MakeDaeSystem(LinearDaeModel(IndexOne()), 2.0, 0.75);
+    system_ = MakeImplicitSystem(LinearImplicitModel(IndexOne()), 2.0, 0.75);
     SelectDae(3, 2, 2);
-    CurrentDaeModel().u2Unwritten = 1;
+    CurrentImplicitModel().u2Unwritten = 1;
     double y[3] = {1.0, -0.5, 1.25}, yp[3] = {};
     SparseMatrix* B = GetSparseMatrixPtr(2, 3, 0);
     ASSERT_EQ(LABuildImplicitInputMatrix(system_, 3, 3, 2, 0.0, y, yp, B), 1);
     for (int r = 0; r < 3; ++r) EXPECT_EQ(GetSparseMatrixElement(B, r, 1), 0.0);
     EXPECT_NEAR(GetSparseMatrixElement(B, 0, 0), 1.0, 1e-8);
-    EXPECT_EQ(system_->variables[kDaeU2], 0.75);
+    EXPECT_EQ(system_->variables[kModelU2], 0.75);
     FreeSparseMatrix(B);
 }
 
@@ -371,8 +371,8 @@ double Band(int i, int j) {
     if (d == 0) return -4.0 - 0.05 * i;
     return 0.0;
 }
-DaeModel BandModel() {
-    DaeModel model;
+ImplicitModel BandModel() {
+    ImplicitModel model;
     model.n = kBandUnknowns;
     model.residual = [](const double*, const double* y, const double* yp, double* G) {
         for (int i = 0; i < kBandUnknowns; ++i) {
@@ -399,7 +399,7 @@ TEST_P(IterationMatrix, EqualsTheAnalyticMatrix) {
     const int sparse = GetParam();
     const int n = kBandUnknowns;
     CaptureOutput();
-    GlobalSystem* system = MakeDaeSystem(BandModel(), 0.0, 0.0);
+    GlobalSystem* system = MakeImplicitSystem(BandModel(), 0.0, 0.0);
     std::vector<double> y(n), yp(n);
     for (int i = 0; i < n; ++i) {
         y[i] = std::sin(0.3 * i) + 0.1;
@@ -456,7 +456,7 @@ TEST_P(IterationMatrix, EqualsTheAnalyticMatrix) {
 // Builder work that cannot be allocated: the message, and the zero matrix reported singular.
 TEST_P(IterationMatrix, FailedBuildIsSingular) {
     const int sparse = GetParam();
-    GlobalSystem* system = MakeDaeSystem(LinearDaeModel(IndexOne()), 0.0, 0.0);
+    GlobalSystem* system = MakeImplicitSystem(LinearImplicitModel(IndexOne()), 0.0, 0.0);
     double y[3] = {1, 2, 3}, yp[3] = {};
     int singular = 0;
     for (long k = 0; k < 40; ++k) {
@@ -482,7 +482,7 @@ INSTANTIATE_TEST_SUITE_P(DenseAndSparse, IterationMatrix, testing::Values(0, 1),
 // More than 50 selected unknowns: sparse matrices and the sparse reduction give the file of
 // the dense path.
 TEST_F(ImplicitLinearizationTest, LargeModelUsesTheSparseReduction) {
-    system_ = MakeDaeSystem(BandModel(), 0.0, 0.0);
+    system_ = MakeImplicitSystem(BandModel(), 0.0, 0.0);
     Paths();
     const int n = kBandUnknowns;
     SelectDae(n, 0, 0);
@@ -502,7 +502,7 @@ TEST_F(ImplicitLinearizationTest, LargeModelUsesTheSparseReduction) {
 // The file-less form: the index on standard output, the reduced A and B and the corrected C
 // and D handed over; with no unknown selected only D.
 TEST_F(ImplicitLinearizationTest, LinearizeToMatrices) {
-    system_ = MakeDaeSystem(LinearDaeModel(IndexOne()), 2.0, 0.75);
+    system_ = MakeImplicitSystem(LinearImplicitModel(IndexOne()), 2.0, 0.75);
     SelectDae(3, 2, 2);
     CaptureOutput();
     double y[3] = {1.0, -0.5, 1.25}, yp[3] = {};
@@ -516,7 +516,7 @@ TEST_F(ImplicitLinearizationTest, LinearizeToMatrices) {
     for (SparseMatrix* x : {A, B, C, D}) FreeSparseMatrix(x);
 
     WriteFile(dir_ / "all.la", "1\n1.0\n3 fixed states 0\n0 1 2\n1\n0\n1\n4\n");
-    LAReadFile((dir_ / "all.la").c_str(), 3, kDaeVariables, 0.0, nullptr, nullptr, nullptr);
+    LAReadFile((dir_ / "all.la").c_str(), 3, kModelVariables, 0.0, nullptr, nullptr, nullptr);
     CaptureOutput();
     ASSERT_EQ(LALinearizeImplicitToMatrices(system_, 3, 0.0, y, yp, &A, &B, &C, &D), 1);
     EXPECT_EQ(Captured().out, "Index of nilpotency is 0\n");
@@ -529,7 +529,7 @@ TEST_F(ImplicitLinearizationTest, LinearizeToMatrices) {
 // Every allocation of a file failing in turn: a stop or the builder's message, no file left
 // behind on a failure, nothing leaked.
 TEST_F(ImplicitLinearizationTest, AllocationFailures) {
-    system_ = MakeDaeSystem(LinearDaeModel(IndexOne()), 2.0, 0.75);
+    system_ = MakeImplicitSystem(LinearImplicitModel(IndexOne()), 2.0, 0.75);
     Paths();
     SelectDae(3, 2, 2);
     double y[3] = {1.0, -0.5, 1.25}, yp[3] = {};

@@ -5,18 +5,18 @@
 
 namespace {
 
-DaeModel g_model;
+ImplicitModel g_model;
 
-void DaeResidual(GlobalSystem* system, double t, double* y, double* yp, double* G, int* flag) {
+void ImplicitResidual(GlobalSystem* system, double t, double* y, double* yp, double* G, int* flag) {
     const int entry = *flag;
     ModelEvaluation evaluation(system, t, flag);
-    DaeModel& m = g_model;
+    ImplicitModel& m = g_model;
     double* v = system->variables;
     evaluation.Call("SOURCE", 1, [&] {
-        if (!m.u2Unwritten) v[kDaeU2] = v[kDaeU2Source];
+        if (!m.u2Unwritten) v[kModelU2] = v[kModelU2Source];
     });
     evaluation.Call("RESIDUAL", 1, [&] {
-        if (entry == 5) m.u2Seen.push_back(v[kDaeU2]);
+        if (entry == 5) m.u2Seen.push_back(v[kModelU2]);
         m.residual(v, y, yp, G);
     });
     evaluation.Call("OUTPUT", 1, [&] {
@@ -28,29 +28,29 @@ void DaeResidual(GlobalSystem* system, double t, double* y, double* yp, double* 
 
 }  // namespace
 
-DaeModel& CurrentDaeModel() { return g_model; }
+ImplicitModel& CurrentImplicitModel() { return g_model; }
 
-GlobalSystem* MakeDaeSystem(const DaeModel& model, double u1, double u2) {
-    GlobalSystem* system = InstantiateGlobalSystem(0, kDaeVariables, model.n, 0);
+GlobalSystem* MakeImplicitSystem(const ImplicitModel& model, double u1, double u2) {
+    GlobalSystem* system = InstantiateGlobalSystem(0, kModelVariables, model.n, 0);
     if (system == nullptr) return nullptr;
     SetGlobalSystem(system);
     system->targetTime = 1e30;
     g_model = model;
-    system->variables[kDaeU1] = u1;
-    system->variables[kDaeU2] = u2;
-    system->variables[kDaeU2Source] = u2;
-    const int fixed[1] = {kDaeU1};
+    system->variables[kModelU1] = u1;
+    system->variables[kModelU2] = u2;
+    system->variables[kModelU2Source] = u2;
+    const int fixed[1] = {kModelU1};
     SetGlobalSystemFixed(system, 1, fixed);
-    system->residual = DaeResidual;
+    system->residual = ImplicitResidual;
     return system;
 }
 
-DaeModel LinearDaeModel(const LinearDae& s) {
-    DaeModel model;
+ImplicitModel LinearImplicitModel(const LinearImplicit& s) {
+    ImplicitModel model;
     model.n = s.n;
     model.residual = [s](const double* v, const double* y, const double* yp, double* G) {
         for (int i = 0; i < s.n; ++i) {
-            double g = s.B[2 * i] * v[kDaeU1] + s.B[2 * i + 1] * v[kDaeU2];
+            double g = s.B[2 * i] * v[kModelU1] + s.B[2 * i + 1] * v[kModelU2];
             for (int j = 0; j < s.n; ++j) g += -s.E[i * s.n + j] * yp[j] + s.A[i * s.n + j] * y[j];
             G[i] = g;
         }
@@ -58,9 +58,9 @@ DaeModel LinearDaeModel(const LinearDae& s) {
     if (s.p > 0)
         model.observers = [s](double* v, const double* y, const double* yp) {
             for (int k = 0; k < s.p; ++k) {
-                double o = s.D[2 * k] * v[kDaeU1] + s.D[2 * k + 1] * v[kDaeU2];
+                double o = s.D[2 * k] * v[kModelU1] + s.D[2 * k + 1] * v[kModelU2];
                 for (int j = 0; j < s.n; ++j) o += s.C[k * s.n + j] * y[j] + s.Cp[k * s.n + j] * yp[j];
-                v[kDaeObserver0 + k] = o;
+                v[kModelObserver0 + k] = o;
             }
         };
     return model;

@@ -11,11 +11,11 @@
 struct GlobalSystem;
 
 // Variables of the model: the two control variables, the source of u2 and the observers.
-constexpr int kDaeU1 = 0, kDaeU2 = 1, kDaeU2Source = 2, kDaeObserver0 = 3;
-constexpr int kDaeMaxObservers = 4;
-constexpr int kDaeVariables = kDaeObserver0 + kDaeMaxObservers;
+constexpr int kModelU1 = 0, kModelU2 = 1, kModelU2Source = 2, kModelObserver0 = 3;
+constexpr int kModelMaxObservers = 4;
+constexpr int kModelVariables = kModelObserver0 + kModelMaxObservers;
 
-struct DaeModel {
+struct ImplicitModel {
     int n = 0;
     // The residual, from y, y' and the variables (u1 and u2 among them).
     std::function<void(const double* v, const double* y, const double* yp, double* G)> residual;
@@ -27,17 +27,17 @@ struct DaeModel {
     // u2 as each evaluation entered with flag 5 used it.
     std::vector<double> u2Seen;
 };
-DaeModel& CurrentDaeModel();
+ImplicitModel& CurrentImplicitModel();
 
 // A system of n unknowns carrying the model (made current), u1 fixed, the residual slot
 // installed. Free it with FreeModelSystem.
-GlobalSystem* MakeDaeSystem(const DaeModel& model, double u1, double u2);
+GlobalSystem* MakeImplicitSystem(const ImplicitModel& model, double u1, double u2);
 
 // The linear model G = -E y' + A y + B u, observers C y + D u + Cp y' (row-major
 // matrices; B and D have the two columns u1, u2; p observers).
-struct LinearDae {
+struct LinearImplicit {
     int n = 0;
     int p = 0;
     std::vector<double> E, A, B, C, D, Cp;
 };
-DaeModel LinearDaeModel(const LinearDae& system);
+ImplicitModel LinearImplicitModel(const LinearImplicit& system);
