@@ -373,8 +373,9 @@ TEST_P(DriverRun, JobsLoggedAndWritten) {
     LASetParam(1, c.printFlag, c.period);
     CaptureOutput();
     g_eigenCalls = 0;
-    // The analysis runs to 2, beyond any step LSODA takes past the run's end at 1.
-    PerfLogOpen(s, 0.0, 2.0);
+    // The log opens over the run. Every new Jacobian should make a job, also one of a step
+    // LSODA takes past the run's end at 1, so there the analysis is told the run ends at 2.
+    PerfLogOpen(s, 0.0, spiral ? 1.0 : 2.0);
     ASSERT_EQ(Integrate(s, 0.0, 0.0), 1);
     for (int k = 1; k <= 4; ++k) {
         s->targetTime = 0.25 * k;
