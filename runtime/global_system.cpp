@@ -100,7 +100,7 @@ bool AllocateMembers(GlobalSystem* s, int nx, int nv, int n, int nc) {
         if (s->lockedStates == nullptr) return false;
     }
     s->performanceLog = nullptr;
-    if (!Construct([&] { return s->linearAnalysis = CreateALAState(); })) return false;
+    if (!Construct([&] { return s->linearAnalysis = ALA_CreateState(); })) return false;
     if (!Construct([&] { return s->discontinuityLog = CreateDiscontinuityLog(); })) return false;
     s->snapshot = nullptr;
     s->lastOutputTime = 1e-30;

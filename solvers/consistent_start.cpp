@@ -279,7 +279,9 @@ Newton NewtonIterations(Call& c) {
         }
         for (int i = 0; i < c.n; ++i) g.scratchYp[i] = c.V(i);
         c.refNorm = DasslNorm(c.n, g.scratchYp, g.w);
-        if (c.rate < 1.0 && norm * c.rate <= 0.33 * (1.0 - c.rate)) return Newton::kConverged;
+        // The rate says something only once this iteration has measured it against the
+        // first correction; the 0 it starts from would declare any first step converged.
+        if (c.newton > 1 && c.rate < 1.0 && norm * c.rate <= 0.33 * (1.0 - c.rate)) return Newton::kConverged;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "runtime/run_flags.h"
 #include "runtime/run_state.h"
 #include "runtime/vex_alloc.h"
+#include "solvers/implicit_linearization.h"
 #include "solvers/linear_analysis_settings.h"
 #include "solvers/sparse_matrix.h"
 
@@ -273,6 +274,11 @@ int LABuildFeedthroughMatrix(GlobalSystem* system, int nu, int p, int m, double 
 }
 
 void LAPerturbInput(GlobalSystem* system, int* flag) {
+    // The model calls this one hook at flag 5; the implicit builders keep their own state.
+    if (LAImplicitLinearizationRunning()) {
+        LAPerturbImplicitInput(system, flag);
+        return;
+    }
     if (g_perturbedVariable == -1) return;
     const double w = GetVariable(system, g_perturbedVariable);
     if (w == kUnwritten) return;

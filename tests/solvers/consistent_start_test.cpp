@@ -81,8 +81,29 @@ protected:
     }
 };
 
+// A start whose first outer iteration fails (a panic request at its first residual): the
+// pseudo-time continuation goes on from x = 1 with Newton matrices of its own columns
+// instead of the solvability check's matrix.
+ResidualCallback g_modelResidual = nullptr;
+bool g_panicked = false;
+void PanicOnce(GlobalSystem* system, double t, double* y, double* yp, double* r, int* flag) {
+    const bool ordinary = *flag == 1;
+    g_modelResidual(system, t, y, yp, r, flag);
+    if (ordinary && IsJacobianEvaluation() && !g_panicked) {
+        g_panicked = true;
+        RequestPanicStepReduction();
+    }
+}
+void FailTheFirstOuterIteration(GlobalSystem* s) {
+    g_modelResidual = s->residual;
+    g_panicked = false;
+    s->residual = PanicOnce;
+}
+
 // The differential values are kept; the algebraic values and the state derivatives are
-// solved, as IDA_YA_YDP_INIT does.
+// solved, as IDA_YA_YDP_INIT does. Both solve to the same tolerances: the Newton iterations
+// of a start stop once the estimated remaining correction is a third of the weights, so the
+// agreement below needs weights well under it.
 void CompareWithCalcIC(GlobalSystem* s, const DaeModel& m, void (*spoil)(Reals& y, Reals& yp)) {
     Reals y(m.n), yp(m.n);
     m.start(0.0, y.data(), yp.data());
@@ -91,7 +112,7 @@ void CompareWithCalcIC(GlobalSystem* s, const DaeModel& m, void (*spoil)(Reals& 
     const IdaResult ida = IdaConsistentStart(m, 0.0, yIda, ypIda, 0.01, 1e-10, Reals(m.n, 1e-12));
     if (!ida.available) GTEST_SKIP() << ida.reason;
     ASSERT_GE(ida.flag, 0);
-    Start start(s, m.n, m.nd);
+    Start start(s, m.n, m.nd, 1e-10, 1e-12);
     std::vector<int> marks = AlgebraicMarks(m);
     const Reals y0 = y;
     EXPECT_EQ(start.Run(0.0, y, yp, marks.data()), 0) << m.name;
@@ -115,15 +136,18 @@ TEST_F(ConsistentStart, RobertsonMatchesIda) {
     });
 }
 
+// The Newton matrices from the per-unknown columns.
 TEST_F(ConsistentStart, HeatMatchesIda) {
     const DaeModel m = HeatModel(20);
     Make(m);
+    FailTheFirstOuterIteration(s);
     CompareWithCalcIC(s, m, [](Reals& y, Reals& yp) {
         y[18] = 0.3;
         y[19] = -0.2;
         for (double& v : yp) v = 0.0;
     });
     EXPECT_GT(DaeUnknownResidualCalls(), 0);
+    EXPECT_TRUE(g_panicked);
 }
 
 // The columns from full evaluations give the same start (a process of its own: the choice
@@ -131,14 +155,17 @@ TEST_F(ConsistentStart, HeatMatchesIda) {
 TEST_F(ConsistentStart, FullEvaluationColumnsMatchIdaToo) {
     const DaeModel m = HeatModel(20);
     Make(m, kRunDynamic | kRunFullJacobian);
+    FailTheFirstOuterIteration(s);
     CompareWithCalcIC(s, m, [](Reals& y, Reals& yp) {
         y[18] = 0.3;
         y[19] = -0.2;
         for (double& v : yp) v = 0.0;
     });
     EXPECT_EQ(DaeUnknownResidualCalls(), 0);
+    EXPECT_TRUE(g_panicked);
 }
 
+// The solvability check's matrix serves every Newton iteration.
 TEST_F(ConsistentStart, ThermalChainMatchesIda) {
     const DaeModel m = ThermalChainModel(21);
     Make(m);
@@ -146,6 +173,7 @@ TEST_F(ConsistentStart, ThermalChainMatchesIda) {
         for (int i = 16; i < 21; ++i) y[i] = 25.0;
         for (double& v : yp) v = 1.0;
     });
+    EXPECT_EQ(DaeUnknownResidualCalls(), 0);
 }
 
 TEST_F(ConsistentStart, ALaterCallWithoutVariableChangesTakesTheQuickPath) {
@@ -184,7 +212,8 @@ TEST_F(ConsistentStart, ChangedVariablesLeadToTheFullSolution) {
     Reals y(3), yp(3);
     m.start(0.0, y.data(), yp.data());
     std::vector<int> marks = AlgebraicMarks(m);
-    Start start(s, 3, 2);
+    // A start is found to a fraction of its weights: these are well under the bound below.
+    Start start(s, 3, 2, 1e-10, 1e-12);
     ASSERT_EQ(start.Run(0.0, y, yp, marks.data()), 0);
     y[2] = 0.5;  // inconsistent: only the full method corrects it
     EXPECT_EQ(start.Run(0.0, y, yp, marks.data()), 0);
@@ -275,10 +304,14 @@ TEST_F(ConsistentStart, AZeroValueWithoutAbsoluteToleranceDoesNotHang) {
     Start start(s, m.n, m.nd, 1e-6, 0.0);
     const double t = 0.25;
     EXPECT_EQ(start.Run(t, y, yp, nullptr, 0, 1), 0);
-    // The steady state between the boundary values is linear.
-    Reals f(m.n), zero(m.n, 0.0);
-    DaeResidual(m, t, y.data(), zero.data(), f.data());
-    for (int i = 0; i < m.n; ++i) EXPECT_NEAR(f[i], 0.0, 1e-8) << i;
+    // The steady state between the boundary values is linear; the values are found to the
+    // relative tolerance asked.
+    const double left = 0.5 * std::sin(2.0 * t), right = 0.3 * (1.0 - std::cos(3.0 * t));
+    for (int p = 0; p < m.n; ++p) {
+        const double exact = left + (right - left) * p / (m.n - 1);
+        const int unknown = p == 0 ? m.n - 2 : p == m.n - 1 ? m.n - 1 : p - 1;
+        EXPECT_NEAR(y[unknown], exact, 1e-6 * std::fabs(exact)) << p;
+    }
     EXPECT_NE(y[0], 0.0);
 }
 
@@ -301,7 +334,8 @@ TEST_F(ConsistentStart, ADiscontinuityBetweenIteratesIsBisectedInTheUnknowns) {
     SetRunType(kRunStabilizing | kRunDynamic);
     s->residual = Relay;
     Reals y = {0.0}, yp = {0.0};
-    Start start(s, 1, 1);
+    // A start is found to a fraction of its weights: these are well under the bound below.
+    Start start(s, 1, 1, 1e-10, 1e-12);
     EXPECT_EQ(start.Run(0.0, y, yp, nullptr, 0, 1), 0);
     EXPECT_EQ(g_branch, 1);
     EXPECT_NEAR(y[0], 0.5, 1e-9);
@@ -321,7 +355,9 @@ TEST_F(ConsistentStart, RepeatedFailuresEndWithTheFailureMessage) {
     Reals y = {0.0}, yp = {0.0};
     Start start(s, 1, 1);
     EXPECT_EQ(start.Run(0.0, y, yp, nullptr, 0, 1), 1);
-    EXPECT_EQ(start.failures, 51);
+    // The first failure, at the first outer iteration with the check's x = 1e30, only
+    // sets x to 1; then 51 in a row.
+    EXPECT_EQ(start.failures, 52);
     EXPECT_EQ(Captured().err, "No good solution obtained for stabilizing/consistent starting values run.\n");
 }
 
@@ -333,7 +369,8 @@ TEST_F(ConsistentStart, ExtremeValuesAreReported) {
     SetRunType(kRunStabilizing | kRunDynamic);
     s->residual = FarTarget;
     Reals y = {1e10}, yp = {0.0};
-    Start start(s, 1, 1, 1e-6, 1.0);
+    // A start is found to a fraction of its weights: these are well under the bound below.
+    Start start(s, 1, 1, 1e-12, 1.0);
     EXPECT_EQ(start.Run(0.0, y, yp, nullptr, 0, 1), 2);
     EXPECT_NEAR(y[0], 2e10, 1.0);
     char expected[200];
@@ -344,12 +381,13 @@ TEST_F(ConsistentStart, ExtremeValuesAreReported) {
     EXPECT_EQ(Captured().err.rfind(expected, 0), 0u) << Captured().err;
 }
 
-// Asks for a panic step reduction in its first five ordinary evaluations: the first five
-// outer iterations fail.
+// Asks for a panic step reduction in its first six ordinary evaluations: the first six
+// outer iterations fail. The first, with the check's x = 1e30, sets x to 1 and does not
+// count as a failure in a row; the next five do.
 int g_badSteps = 0;
 void FailsFirst(GlobalSystem*, double, double* y, double* yp, double* r, int* flag) {
     r[0] = (0.25 - y[0]) - yp[0];
-    if (*flag == 1 && IsJacobianEvaluation() && g_badSteps < 5) {
+    if (*flag == 1 && IsJacobianEvaluation() && g_badSteps < 6) {
         ++g_badSteps;
         RequestPanicStepReduction();
     }
@@ -364,7 +402,7 @@ TEST_F(ConsistentStart, FiveFailuresInARowSwitchToSignedSteps) {
     EXPECT_EQ(DaeStart().signedSteps, 0);
     EXPECT_EQ(start.Run(0.0, y, yp, nullptr, 0, 1), 0);
     EXPECT_NEAR(y[0], 0.25, 1e-9);
-    EXPECT_EQ(start.failures, 5);
+    EXPECT_EQ(start.failures, 6);
     EXPECT_EQ(DaeStart().signedSteps, 1);
     // It stays on for the rest of the process, whatever the options of later calls.
     y[0] = 0.0;
@@ -443,37 +481,101 @@ TEST_F(ConsistentStart, ALargerLaterProblemGrowsTheSavedArrays) {
     ASSERT_EQ(d.Call(0.1), 3);
 }
 
-// The first, second, third ... allocation of a consistent start and an integration fails in
-// turn: each failure stops the run with the message and its tag, nothing leaks, and the
-// next try goes on from there.
+// The first, second, third ... allocation of a consistent start, then of an integration,
+// fails in turn: each failure stops the run with the message and its tag, nothing leaks, and
+// the next try goes on from there. The exceptions are the linearisation's work behind the
+// solvability check: without its Jacobians the start goes on with matrices of its own, and
+// without its extrapolation table a column keeps its first difference.
 TEST_F(ConsistentStart, EachAllocationFailureIsReportedWithItsTag) {
     const DaeModel m = ThermalChainModel(9);
     Make(m);
     std::vector<int> marks = AlgebraicMarks(m);
     std::set<std::string> tags;
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        Reals y(m.n), yp(m.n);
-        m.start(0.0, y.data(), yp.data());
-        Start start(s, m.n, m.nd);
-        OurDassl d(s, m.n, 1e-6, 1e-8);
-        CaptureOutput();
-        VexFailAllocationAfter(attempt);
-        const int guard = VexGuard(s, [&] {
-            start.Run(0.0, y, yp, marks.data(), 0, 1);
+    int withoutJacobians = 0;
+    for (const bool integration : {false, true}) {
+        bool injected = true;
+        for (int attempt = 0; injected && attempt < 5000; ++attempt) {
+            Reals y(m.n), yp(m.n);
+            m.start(0.0, y.data(), yp.data());
+            Start start(s, m.n, m.nd);
+            OurDassl d(s, m.n, 1e-6, 1e-8);
             d.y = y;
             d.yp = yp;
-            d.Call(1.0);
-        });
-        VexFailAllocationAfter(-1);
-        if (guard == 0) break;
-        const std::string& err = Captured().err;
-        const std::size_t at = err.find("Could not allocate storage in ");
-        ASSERT_NE(at, std::string::npos) << err;
-        const std::size_t begin = at + std::strlen("Could not allocate storage in ");
-        tags.insert(err.substr(begin, err.find('\n', begin) - begin));
+            CaptureOutput();
+            VexFailAllocationAfter(attempt);
+            const long before = VexAllocationCount();
+            const int guard = VexGuard(s, [&] {
+                if (integration)
+                    d.Call(1.0);
+                else
+                    start.Run(0.0, y, yp, marks.data(), 0, 1);
+            });
+            injected = VexAllocationCount() - before > attempt;
+            VexFailAllocationAfter(-1);
+            const std::string& err = Captured().err;
+            if (guard == 0) {
+                if (err.find("\n\nCan't malloc storage for linear analysis array\n\n") != std::string::npos)
+                    ++withoutJacobians;
+                continue;
+            }
+            const std::size_t at = err.find("Could not allocate storage in ");
+            ASSERT_NE(at, std::string::npos) << err;
+            const std::size_t begin = at + std::strlen("Could not allocate storage in ");
+            tags.insert(err.substr(begin, err.find('\n', begin) - begin));
+        }
+        EXPECT_FALSE(injected) << "more allocations than tries";
     }
-    for (const char* tag : {"myaini", "myjac", "GetColumnOfJac", "ddassl", "ddajac"})
-        EXPECT_EQ(tags.count(tag), 1u) << tag;
+    EXPECT_GT(withoutJacobians, 0);
+    for (const char* tag : {"myaini", "ddassl", "ddajac"}) EXPECT_EQ(tags.count(tag), 1u) << tag;
+}
+
+// The Newton matrix's own arrays come after a solvability check, whose absorbed failures
+// would let them be made: their failures are placed right after a check, whose allocations
+// are counted first (the check's Jacobians do not depend on the kinds).
+TEST_F(ConsistentStart, TheNewtonMatrixsAllocationFailuresAreReportedWithTheirTags) {
+    const DaeModel m = ThermalChainModel(9);
+    Make(m);
+    std::vector<int> marks = AlgebraicMarks(m);
+    Reals y(m.n), yp(m.n);
+    auto spoiled = [&] {
+        m.start(0.0, y.data(), yp.data());
+        for (int i = m.nd; i < m.n; ++i) y[i] = 25.0;
+    };
+    Start start(s, m.n, m.nd);
+    // A start served by the check's matrix makes the start's own arrays, not the Newton
+    // matrix's.
+    spoiled();
+    ASSERT_EQ(start.Run(0.0, y, yp, marks.data(), 0, 1), 0);
+    ASSERT_EQ(DaeUnknownResidualCalls(), 0);
+    // The enabled-states table the columns ask is made on first use.
+    ASSERT_NE(InitializeEnableStatesIfNecessary(), nullptr);
+    Reals delta(m.n), d(m.n);
+    std::vector<int> kinds(m.n, kSolveDerivative);
+    DaeStart().x = -1.0;
+    const long before = VexAllocationCount();
+    CheckSolvability(s, start.J, m.n, m.nd, 0.0, y.data(), yp.data(), delta.data(), kinds.data(), d.data(),
+                     marks.data());
+    const long perCheck = VexAllocationCount() - before;
+    FailTheFirstOuterIteration(s);
+    // The column, then (the column made) the per-unknown buffer.
+    const char* tags[] = {"myjac", "GetColumnOfJac"};
+    for (int k = 0; k < 2; ++k) {
+        const char* tag = tags[k];
+        spoiled();
+        g_panicked = false;
+        CaptureOutput();
+        VexFailAllocationAfter(perCheck + k);
+        const int guard = VexGuard(s, [&] { start.Run(0.0, y, yp, marks.data(), 0, 1); });
+        VexFailAllocationAfter(-1);
+        EXPECT_NE(guard, 0) << tag;
+        EXPECT_NE(Captured().err.find(std::string("Could not allocate storage in ") + tag + "\n"), std::string::npos)
+            << Captured().err;
+    }
+    // And with both made, the start goes through.
+    spoiled();
+    g_panicked = false;
+    EXPECT_EQ(start.Run(0.0, y, yp, marks.data(), 0, 1), 0);
+    EXPECT_GT(DaeUnknownResidualCalls(), 0);
 }
 
 }  // namespace

@@ -331,7 +331,8 @@ TEST_F(Solvability, WhenNoSingleChangeHelpsTheDiagnosisSaysSo) {
 }
 
 // The first check sets the kinds from the run type, the locked states and the kind
-// sources; without the implicit Jacobians it leaves x at 1 and asks for a new matrix.
+// sources; the matrix of those kinds has full rank, so it is factorised at x = 1e30 for
+// the Newton iterations.
 TEST_F(Solvability, KindsOfTheFirstAndLaterChecks) {
     MakeCurrent(3, 1, 5, 0);
     SetRunType(kRunStabilizing | kRunDynamic);
@@ -346,14 +347,99 @@ TEST_F(Solvability, KindsOfTheFirstAndLaterChecks) {
     SparseMatrix* J = GetSparseMatrixPtr(5, 5, 0);
     EXPECT_EQ(CheckSolvability(s, J, 5, 3, 0.0, y.data(), yp.data(), delta.data(), kinds, d.data(), source), 1);
     EXPECT_EQ(std::vector<int>(kinds, kinds + 5), (std::vector<int>{0, 2, 0, 1, 0}));
-    EXPECT_EQ(DaeStart().x, 1.0);
-    EXPECT_EQ(DaeStart().status, -1);
-    EXPECT_EQ(DaeResidualCalls(), 1);
+    EXPECT_EQ(DaeStart().x, 1e30);
+    EXPECT_EQ(DaeStart().status, 0);
+    EXPECT_GT(DaeStart().rcond, 0.0);
+    const double damping = DaeStart().damping;
+    SetNewtonDamping();
+    EXPECT_EQ(DaeStart().damping, damping);
+    // One residual, then ten evaluations for each of the eight columns of the two Jacobians
+    // that are not empty (a first difference and four refinements) and six for each of the
+    // two empty y'-columns of the algebraic unknowns (three tries).
+    EXPECT_EQ(DaeResidualCalls(), 1 + 8 * 10 + 2 * 6);
     // A later check of a consistent start locks every value but the kept ones.
     ClearStabRun();
     CheckSolvability(s, J, 5, 3, 0.0, y.data(), yp.data(), delta.data(), kinds, d.data(), source);
     EXPECT_EQ(std::vector<int>(kinds, kinds + 5), (std::vector<int>{2, 2, 2, 1, 2}));
     FreeSparseMatrix(J);
+}
+
+// Without the implicit Jacobians (no storage for the builders) the check leaves x at 1 and
+// asks for a new matrix, which the start then builds from its own columns.
+TEST_F(Solvability, WithoutTheJacobiansXIsOneAndANewMatrixIsAskedFor) {
+    MakeCurrent(3, 1, 5, 0);
+    SetRunType(kRunDynamic);
+    const DaeModel m = HeatModel(5);
+    InstallDaeModel(s, m);
+    Reals y(5), yp(5), delta(5), d(5);
+    m.start(0.0, y.data(), yp.data());
+    int kinds[5] = {};
+    SparseMatrix* J = GetSparseMatrixPtr(5, 5, 0);
+    bool reached = false;
+    for (int attempt = 0; attempt < 50 && !reached; ++attempt) {
+        DaeStart() = DaeStartState{1e30, -1, 1.0, 0.75, 0, 1, 0, 0, 0, 0};
+        CaptureOutput();
+        VexFailAllocationAfter(attempt);
+        const int guard = VexGuard(s, [&] {
+            CheckSolvability(s, J, 5, 3, 0.0, y.data(), yp.data(), delta.data(), kinds, d.data(), nullptr);
+        });
+        VexFailAllocationAfter(-1);
+        if (guard != 0) continue;  // one of the two matrices: the run stops
+        reached = true;
+        EXPECT_EQ(Captured().err, "\n\nCan't malloc storage for linear analysis array\n\n");
+        EXPECT_EQ(DaeStart().x, 1.0);
+        EXPECT_EQ(DaeStart().status, -1);
+    }
+    EXPECT_TRUE(reached);
+    FreeSparseMatrix(J);
+}
+
+// The Jacobians the check stands on: -dF/dy' and -dF/dy against central differences of the
+// model, dense (Robertson away from its consistent point) and sparse (60-point heat), and
+// the consistency matrix taking each column by kind.
+TEST_F(Solvability, TheImplicitJacobiansAreMinusTheResidualsDerivatives) {
+    struct Case {
+        DaeModel model;
+        int storage;
+    };
+    for (const Case& c : {Case{RobertsonModel(), 0}, Case{HeatModel(60), 1}}) {
+        const DaeModel& m = c.model;
+        const int n = m.n;
+        MakeCurrent(m.nd, 1, n, 0);
+        SetRunType(kRunDynamic);
+        InstallDaeModel(s, m);
+        Reals y(n), yp(n), d(n);
+        m.start(0.0, y.data(), yp.data());
+        for (int i = 0; i < n; ++i) {
+            y[i] += 0.01 * (i + 1);
+            yp[i] -= 0.3 * (i % 3);
+        }
+        if (n == 3) y[1] = 2e-3;  // the quadratic term matters
+        const Reals y0 = y, yp0 = yp;
+        SparseMatrix* E = GetSparseMatrixPtr(n, n, c.storage);
+        SparseMatrix* A = GetSparseMatrixPtr(n, n, c.storage);
+        SparseMatrix* S = GetSparseMatrixPtr(n, n, c.storage);
+        SparseMatrix* Eref = GetSparseMatrixPtr(n, n, 0);
+        SparseMatrix* Aref = GetSparseMatrixPtr(n, n, 0);
+        std::vector<int> kinds(n);
+        for (int i = 0; i < n; ++i) kinds[i] = i % 2 == 0 ? kSolveDerivative : kSolveValueKept;
+        ASSERT_EQ(ImplicitSolvabilityMatrices(s, n, 0.0, y.data(), yp.data(), kinds.data(), 1e30, S, d.data(), E, A),
+                  0);
+        EXPECT_EQ(y, y0);
+        EXPECT_EQ(yp, yp0);
+        Jacobians(m, 0.0, y0, yp0, Eref, Aref);
+        const Reals e = ToDense(E), a = ToDense(A), sv = ToDense(S), er = ToDense(Eref), ar = ToDense(Aref);
+        for (int j = 0; j < n; ++j)
+            for (int r = 0; r < n; ++r) {
+                const std::size_t k = std::size_t(j) * n + r;
+                EXPECT_NEAR(e[k], er[k], 1e-7 * (1.0 + std::fabs(er[k]))) << m.name << " E " << r << ", " << j;
+                EXPECT_NEAR(a[k], ar[k], 1e-7 * (1.0 + std::fabs(ar[k]))) << m.name << " A " << r << ", " << j;
+                // x = 1e30 adds no diagonal: the columns themselves.
+                EXPECT_EQ(sv[k], kinds[j] == kSolveDerivative ? e[k] : a[k]) << m.name << " S " << r << ", " << j;
+            }
+        for (SparseMatrix* x : {E, A, S, Eref, Aref}) FreeSparseMatrix(x);
+        TearDown();
+    }
 }
 
 TEST_F(Solvability, AConsistentStartLocksStatesAndUnmarkedAlgebraicUnknowns) {
