@@ -33,7 +33,7 @@ void SetUpOnce() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    if (size > 6000) return 0;
+    if (size > 8192) return 0;
     SetUpOnce();
     const std::string base = g_directory + "/slave";
     std::FILE* file = std::fopen((base + ".thhdp").c_str(), "wb");
