@@ -269,7 +269,11 @@ int tfcreate_isentropic_temp_spline_(int* index) {
         for (int i = 0; i < 20; ++i) {
             for (int j = 0; j < 20; ++j) {
                 const double p1 = pressures[i], p2 = pressures[j];
-                const int n = static_cast<int>(std::floor(std::fabs(p1 - p2) / step)) + 1;
+                // On a sound grid the ratio is at most 19; a degenerate one (no pressure
+                // range, a read-back file with odd limits) takes one point and lets the
+                // spline refuse the grid.
+                const double ratio = std::fabs(p1 - p2) / step;
+                const int n = ratio >= 0 && ratio < 64 ? static_cast<int>(std::floor(ratio)) + 1 : 1;
                 const double h = (p1 - p2) / n;
                 for (int k = 0; k < 20; ++k) {
                     const double T1 = temperatures[k];
