@@ -21,15 +21,43 @@ namespace {
 
 double g_sink = 0.0;
 
-double Time(const std::function<void()>& work, int batches = 7) {
-    using Clock = std::chrono::steady_clock;
-    double best = 1e300;
-    for (int b = 0; b < batches; ++b) {
-        const auto start = Clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+using Clock = std::chrono::steady_clock;
+
+double Seconds(const std::function<void()>& work) {
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+// The machine is shared: each trial times one batch of either side back to back, in
+// alternating order, so that both see the same load, and the figures are medians over the
+// trials (the ratio is the median of the trials' own ratios).
+struct Timing {
+    double ours, reference, ratio;
+};
+
+Timing Compare(const std::function<void()>& ours, const std::function<void()>& reference, int trials = 41) {
+    std::vector<double> a, b, r;
+    for (int t = 0; t < trials; ++t) {
+        double x, y;
+        if (t % 2 == 0) {
+            x = Seconds(ours);
+            y = Seconds(reference);
+        } else {
+            y = Seconds(reference);
+            x = Seconds(ours);
+        }
+        a.push_back(x);
+        b.push_back(y);
+        r.push_back(x / y);
     }
-    return best;
+    return {Median(a), Median(b), Median(r)};
 }
 
 // Liquid water's short-form polynomials, straight from its vector.
@@ -75,30 +103,30 @@ int main() {
         ps[i] = pressure(rng);
         Ts[i] = temperature(rng);
     }
-    const int rounds = 20;
+    const int rounds = 4;
     const long calls = 7L * rounds * static_cast<long>(ps.size());
 
     int water = kLiquidWater;
-    const double ours = Time([&] {
-        double sum = 0.0;
-        for (int round = 0; round < rounds; ++round) {
-            for (std::size_t i = 0; i < ps.size(); ++i) {
-                double p = ps[i], T = Ts[i];
-                sum += tfhpti_(&p, &T, &water) + tfcppti_(&p, &T, &water) + tfvspti_(&p, &T, &water) +
-                       tfmupti_(&p, &T, &water) + tflampti_(&p, &T, &water) + tfbulkpti_(&p, &T, &water) +
-                       tfalphapti_(&p, &T, &water);
-            }
-        }
-        g_sink += sum;
-    });
-
     const InlineWater inlineWater;
-    const double reference = Time([&] {
-        double sum = 0.0;
-        for (int round = 0; round < rounds; ++round)
-            for (std::size_t i = 0; i < ps.size(); ++i) sum += inlineWater.Sum(ps[i], Ts[i]);
-        g_sink += sum;
-    });
+    const Timing timing = Compare(
+        [&] {
+            double sum = 0.0;
+            for (int round = 0; round < rounds; ++round) {
+                for (std::size_t i = 0; i < ps.size(); ++i) {
+                    double p = ps[i], T = Ts[i];
+                    sum += tfhpti_(&p, &T, &water) + tfcppti_(&p, &T, &water) + tfvspti_(&p, &T, &water) +
+                           tfmupti_(&p, &T, &water) + tflampti_(&p, &T, &water) + tfbulkpti_(&p, &T, &water) +
+                           tfalphapti_(&p, &T, &water);
+                }
+            }
+            g_sink += sum;
+        },
+        [&] {
+            double sum = 0.0;
+            for (int round = 0; round < rounds; ++round)
+                for (std::size_t i = 0; i < ps.size(); ++i) sum += inlineWater.Sum(ps[i], Ts[i]);
+            g_sink += sum;
+        });
 
     // Same values.
     double worst = 0.0;
@@ -110,12 +138,13 @@ int main() {
         worst = std::max(worst, std::fabs(library / inlineWater.Sum(p, T) - 1.0));
     }
 
-    std::printf("moist-air liquid water (h, cp, v, mu, lambda, B, alpha of fluid 203 by (p, T, index)), %ld calls\n",
+    std::printf("moist-air liquid water (h, cp, v, mu, lambda, B, alpha of fluid 203 by (p, T, index)), %ld calls a batch\n",
                 calls);
-    std::printf("  library: %8.2f ns per property\n", 1e9 * ours / calls);
-    std::printf("  inline:  %8.2f ns per property\n", 1e9 * reference / calls);
-    std::printf("  ratio:   %8.2f (target <= 3)   largest relative difference of the sums %.1e (sink %.3g)\n",
-                ours / reference, worst, g_sink);
+    std::printf("  library: %8.2f ns per property (median)\n", 1e9 * timing.ours / calls);
+    std::printf("  inline:  %8.2f ns per property (median)\n", 1e9 * timing.reference / calls);
+    std::printf("  ratio:   %8.2f (median of interleaved trials, target <= 3)   largest relative difference of the "
+                "sums %.1e (sink %.3g)\n",
+                timing.ratio, worst, g_sink);
 
     VexcallAtEnd(0);
     ReleaseAtEndRegistry();

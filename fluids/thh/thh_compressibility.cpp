@@ -339,8 +339,9 @@ double tfbulkliqstd_(int* index) {
 }
 
 // Direct ways of the moist-air road (see tfvspti_), with one division each.
-double tfbulkpti_(double* p, double* T, int* index) {
-    const th_fluid* f = thh_fluid_for_call(index);
+namespace {
+
+[[gnu::noinline]] double BulkFull(const th_fluid* f, double* p, double* T, int* index) {
     if (thh_plain_liquid(f) && f->node_bulk == nullptr && f->user_bulk == nullptr && f->node_rho == nullptr &&
         f->user_rho == nullptr && thh_range_idle(f, *p, *T)) {
         const double dT = *T - f->tref_rho, dp = *p - f->pref_rho;
@@ -353,8 +354,7 @@ double tfbulkpti_(double* p, double* T, int* index) {
     return thh_by_node<tfbulknode>(p, T, index);
 }
 
-double tfalphapti_(double* p, double* T, int* index) {
-    const th_fluid* f = thh_fluid_for_call(index);
+[[gnu::noinline]] double AlphaFull(const th_fluid* f, double* p, double* T, int* index) {
     if (thh_plain_liquid(f) && f->node_alpha == nullptr && f->user_alpha == nullptr && f->node_rho == nullptr &&
         f->user_rho == nullptr && thh_range_idle(f, *p, *T)) {
         const double dT = *T - f->tref_rho, dp = *p - f->pref_rho;
@@ -362,6 +362,37 @@ double tfalphapti_(double* p, double* T, int* index) {
         if (v > 0 && f->rho_state == 0) return thh_poly_dvdT(f, dT, dp) / v;
     }
     return thh_by_node<tfalphanode>(p, T, index);
+}
+
+}  // namespace
+
+double tfbulkpti_(double* p, double* T, int* index) {
+    const th_fluid* f = thh_fluid_for_call(index);
+    const double pv = *p, Tv = *T;
+    if (thh_short_way(f, f->rho_state | f->bulk_state, thh_hooks(f->node_bulk, f->user_bulk, f->node_rho, f->user_rho),
+                      pv, Tv)) [[likely]] {
+        const double dT = Tv - f->tref_rho, dp = pv - f->pref_rho;
+        const double v = thh_short_volume(f, dT, dp);
+        if (v > 0) [[likely]] {
+            const double bulk = -v / thh_short_dvdp(f, dT, dp);
+            if (bulk > 0) [[likely]]
+                return bulk;
+        }
+    }
+    return BulkFull(f, p, T, index);
+}
+
+double tfalphapti_(double* p, double* T, int* index) {
+    const th_fluid* f = thh_fluid_for_call(index);
+    const double pv = *p, Tv = *T;
+    if (thh_short_way(f, f->rho_state, thh_hooks(f->node_alpha, f->user_alpha, f->node_rho, f->user_rho), pv, Tv))
+        [[likely]] {
+        const double dT = Tv - f->tref_rho, dp = pv - f->pref_rho;
+        const double v = thh_short_volume(f, dT, dp);
+        if (v > 0) [[likely]]
+            return thh_short_dvdT(f, dT, dp) / v;
+    }
+    return AlphaFull(f, p, T, index);
 }
 
 double tfalphapti(double* p, double* T, int* index) { return tfalphapti_(p, T, index); }

@@ -589,8 +589,11 @@ double tfisentropicspline(double* p, double* p0, double* T0, int* index) {
 // The laws of the moist-air road take a direct way for a plain liquid inside its limits on
 // a positive branch (what the laws on a temporary node would do, without their chains of
 // reciprocals, so within a unit of the last place), and the general way for everything else.
-double tfvspti_(double* p, double* T, int* index) {
-    const th_fluid* f = thh_fluid_for_call(index);
+// The entry points try the short forms inside every limit first (thh_short_way); the rest
+// decides the way in full, out of line.
+namespace {
+
+[[gnu::noinline]] double VsFull(const th_fluid* f, double* p, double* T, int* index) {
     if (thh_plain_liquid(f) && f->node_rho == nullptr && f->user_rho == nullptr && thh_range_idle(f, *p, *T)) {
         const double v = thh_poly_volume(f, *T - f->tref_rho, *p - f->pref_rho);
         if (v > 0 && f->rho_state == 0) return v;
@@ -598,13 +601,36 @@ double tfvspti_(double* p, double* T, int* index) {
     return thh_by_node<tfvsnode>(p, T, index);
 }
 
-double tfcppti_(double* p, double* T, int* index) {
-    const th_fluid* f = thh_fluid_for_call(index);
+[[gnu::noinline]] double CpFull(const th_fluid* f, double* p, double* T, int* index) {
     if (thh_plain_liquid(f) && f->node_cp == nullptr && f->user_cp == nullptr && thh_range_idle(f, *p, *T)) {
         const double cp = thh_poly_cp(f, *T - f->tref_cp, *p - f->pref_cp);
         if (cp > 0 && f->cp_state == 0) return cp;
     }
     return thh_by_node<tfcpnode>(p, T, index);
+}
+
+}  // namespace
+
+double tfvspti_(double* p, double* T, int* index) {
+    const th_fluid* f = thh_fluid_for_call(index);
+    const double pv = *p, Tv = *T;
+    if (thh_short_way(f, f->rho_state, thh_hooks(f->node_rho, f->user_rho), pv, Tv)) [[likely]] {
+        const double v = thh_short_volume(f, Tv - f->tref_rho, pv - f->pref_rho);
+        if (v > 0) [[likely]]
+            return v;
+    }
+    return VsFull(f, p, T, index);
+}
+
+double tfcppti_(double* p, double* T, int* index) {
+    const th_fluid* f = thh_fluid_for_call(index);
+    const double pv = *p, Tv = *T;
+    if (thh_short_way(f, f->cp_state, thh_hooks(f->node_cp, f->user_cp), pv, Tv)) [[likely]] {
+        const double cp = thh_short_cp(f, Tv - f->tref_cp, pv - f->pref_cp);
+        if (cp > 0) [[likely]]
+            return cp;
+    }
+    return CpFull(f, p, T, index);
 }
 
 double tfcppti(double* p, double* T, int* index) { return tfcppti_(p, T, index); }

@@ -161,11 +161,22 @@ double tfrhomixpti_(double* p, double* T, int* index, double rho_l) {
 }
 
 // Direct way of the moist-air road (see tfvspti_).
-double tfhpti_(double* p, double* T, int* index) {
-    const th_fluid* f = thh_fluid_for_call(index);
+namespace {
+
+[[gnu::noinline]] double HFull(const th_fluid* f, double* p, double* T, int* index) {
     if (thh_plain_liquid(f) && f->node_h == nullptr && f->user_h == nullptr && thh_range_idle(f, *p, *T))
         return thh_poly_h(f, *T - f->tref, *p - f->pref) + f->h_offset;
     return thh_by_node<tfhnode>(p, T, index);
+}
+
+}  // namespace
+
+double tfhpti_(double* p, double* T, int* index) {
+    const th_fluid* f = thh_fluid_for_call(index);
+    const double pv = *p, Tv = *T;
+    if (thh_short_way(f, 0, thh_hooks(f->node_h, f->user_h), pv, Tv)) [[likely]]
+        return thh_short_h(f, Tv - f->tref, pv - f->pref) + f->h_offset;
+    return HFull(f, p, T, index);
 }
 
 double tfhpti(double* p, double* T, int* index) { return tfhpti_(p, T, index); }

@@ -4,13 +4,50 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "fluids/thh/thh_registry.h"
+
+// The short forms of characteristic kind 2, apart so that the hot path of the entry points
+// reaches them without the kind test and gives the same bits as the general forms.
+inline double thh_short_volume(const th_fluid* f, double dT, double dp) {
+    const double* c = f->v_coef;
+    return f->vol0 + c[0] * dT + c[1] * dT * dT + dp * (c[2] + c[3] * dT + c[4] * dp);
+}
+inline double thh_short_dvdp(const th_fluid* f, double dT, double dp) {
+    const double* c = f->v_coef;
+    return c[2] + c[3] * dT + 2 * dp * c[4];
+}
+inline double thh_short_dvdT(const th_fluid* f, double dT, double dp) {
+    const double* c = f->v_coef;
+    return c[0] + 2 * dT * c[1] + dp * c[3];
+}
+inline double thh_short_cp(const th_fluid* f, double dT, double dp) {
+    const double* c = f->cp_coef;
+    return f->cp0 + dT * (c[0] + c[1] * dT) + dp * (c[2] + c[3] * dT);
+}
+inline double thh_short_h(const th_fluid* f, double dT, double dp) {
+    const double* c = f->h_coef;
+    const double dT2 = dT * dT;
+    const double thermal = dT * (c[0] + dT * (c[1] + dT * c[2]));
+    const double first = c[3] + c[4] * dT + c[8] * dT2;
+    return thermal + dp * (first + dp * (c[5] + dp * c[9]));
+}
+inline double thh_short_mu(const th_fluid* f, double dT, double dp) {
+    const double* c = f->visc_coef;
+    const double L = c[2] * dT + c[3] * dT * dT + c[0] * dp;
+    return f->visc0 * std::exp(L * 2.302585092994046);
+}
+inline double thh_short_lambda(const th_fluid* f, double dT) {
+    const double* c = f->cond_coef;
+    return f->lambda0 + c[0] * dT + c[1] * dT * dT;
+}
 
 // Specific volume about (pref_rho, tref_rho).
 inline double thh_poly_volume(const th_fluid* f, double dT, double dp) {
     const double* c = f->v_coef;
-    if (f->char_kind == 2.0) return f->vol0 + c[0] * dT + c[1] * dT * dT + dp * (c[2] + c[3] * dT + c[4] * dp);
+    if (f->char_kind == 2.0) return thh_short_volume(f, dT, dp);
     const double q1 = c[2] + c[3] * dT + c[7] * dT * dT;
     const double q2 = c[4] + c[5] * dT + c[6] * dT * dT;
     const double q3 = c[8] + c[9] * dT + c[10] * dT * dT;
@@ -19,7 +56,7 @@ inline double thh_poly_volume(const th_fluid* f, double dT, double dp) {
 
 inline double thh_poly_dvdp(const th_fluid* f, double dT, double dp) {
     const double* c = f->v_coef;
-    if (f->char_kind == 2.0) return c[2] + c[3] * dT + 2 * dp * c[4];
+    if (f->char_kind == 2.0) return thh_short_dvdp(f, dT, dp);
     return c[2] + c[3] * dT + c[7] * dT * dT + 2 * dp * (c[4] + c[5] * dT + c[6] * dT * dT) +
            3 * dp * dp * (c[8] + c[9] * dT + c[10] * dT * dT);
 }
@@ -27,25 +64,25 @@ inline double thh_poly_dvdp(const th_fluid* f, double dT, double dp) {
 inline double thh_poly_dvdT(const th_fluid* f, double dT, double dp) {
     const double* c = f->v_coef;
     const double e = 2 * dT;
-    if (f->char_kind == 2.0) return c[0] + e * c[1] + dp * c[3];
+    if (f->char_kind == 2.0) return thh_short_dvdT(f, dT, dp);
     return c[0] + e * c[1] + dp * (c[3] + e * c[7] + dp * (c[5] + e * c[6] + dp * (c[9] + e * c[10])));
 }
 
 // Specific heat about (pref_cp, tref_cp).
 inline double thh_poly_cp(const th_fluid* f, double dT, double dp) {
     const double* c = f->cp_coef;
-    if (f->char_kind == 2.0) return f->cp0 + dT * (c[0] + c[1] * dT) + dp * (c[2] + c[3] * dT);
+    if (f->char_kind == 2.0) return thh_short_cp(f, dT, dp);
     return f->cp0 + dT * (c[0] + c[1] * dT) +
            dp * ((c[2] + c[3] * dT) + dp * ((c[4] + c[5] * dT) + dp * ((c[6] + c[7] * dT) + dp * (c[8] + c[9] * dT))));
 }
 
 // Enthalpy about (pref, tref), without the offset.
 inline double thh_poly_h(const th_fluid* f, double dT, double dp) {
+    if (f->char_kind == 2.0) return thh_short_h(f, dT, dp);
     const double* c = f->h_coef;
     const double dT2 = dT * dT;
     const double thermal = dT * (c[0] + dT * (c[1] + dT * c[2]));
     const double first = c[3] + c[4] * dT + c[8] * dT2;
-    if (f->char_kind == 2.0) return thermal + dp * (first + dp * (c[5] + dp * c[9]));
     const double second = c[5] + c[6] * dT + c[7] * dT2;
     const double third = c[9] + c[10] * dT + c[11] * dT2;
     const double fourth = c[12] + c[13] * dT + c[14] * dT2;
@@ -54,25 +91,21 @@ inline double thh_poly_h(const th_fluid* f, double dT, double dp) {
 
 // Dynamic viscosity of the log10 polynomial about (pref_rho, tref_rho).
 inline double thh_poly_mu(const th_fluid* f, double dT, double dp) {
+    if (f->char_kind == 2.0) return thh_short_mu(f, dT, dp);
     const double* c = f->visc_coef;
-    double L;
-    if (f->char_kind == 2.0) {
-        L = c[2] * dT + c[3] * dT * dT + c[0] * dp;
-    } else {
-        const double dT2 = dT * dT, dT3 = dT2 * dT;
-        const double q0 = c[2] * dT + c[3] * dT2 + c[11] * dT3;
-        const double q1 = c[0] + c[1] * dT + c[7] * dT2 + c[12] * dT3;
-        const double q2 = c[4] + c[5] * dT + c[6] * dT2 + c[13] * dT3;
-        const double q3 = c[8] + c[9] * dT + c[10] * dT2 + c[14] * dT3;
-        L = q0 + dp * (q1 + dp * (q2 + dp * q3));
-    }
+    const double dT2 = dT * dT, dT3 = dT2 * dT;
+    const double q0 = c[2] * dT + c[3] * dT2 + c[11] * dT3;
+    const double q1 = c[0] + c[1] * dT + c[7] * dT2 + c[12] * dT3;
+    const double q2 = c[4] + c[5] * dT + c[6] * dT2 + c[13] * dT3;
+    const double q3 = c[8] + c[9] * dT + c[10] * dT2 + c[14] * dT3;
+    const double L = q0 + dp * (q1 + dp * (q2 + dp * q3));
     return f->visc0 * std::exp(L * 2.302585092994046);
 }
 
 // Conductivity about (pref_rho, tref_rho).
 inline double thh_poly_lambda(const th_fluid* f, double dT, double dp) {
     const double* c = f->cond_coef;
-    if (f->char_kind == 2.0) return f->lambda0 + c[0] * dT + c[1] * dT * dT;
+    if (f->char_kind == 2.0) return thh_short_lambda(f, dT);
     return f->lambda0 + c[0] * dT + c[1] * dT * dT + dp * (c[2] + c[3] * dT + c[7] * dT * dT) +
            dp * dp * (c[4] + c[5] * dT + c[6] * dT * dT) + dp * dp * dp * (c[8] + c[9] * dT + c[10] * dT * dT);
 }
@@ -88,3 +121,21 @@ inline bool thh_range_idle(const th_fluid* f, double p, double T) {
 
 // A liquid whose laws are the built-in polynomials of the liquid alone.
 inline bool thh_plain_liquid(const th_fluid* f) { return (f->user_kind | f->cavitation_model | f->tait_kind) == 0; }
+
+// The hot path of the direct ways: a plain liquid of characteristic kind 2 at a point inside
+// every limit, with `flags` (the law's branch states and law selectors that rule the direct
+// way out) 0 and `hooks` (its user functions) null. The tests are folded into one word so
+// that the common case costs one branch before the limits; whatever fails goes the full way,
+// which decides again from the record and gives the same bits.
+inline bool thh_short_way(const th_fluid* f, uint32_t flags, uintptr_t hooks, double p, double T) {
+    uint64_t kind;  // 2.0 has one encoding
+    std::memcpy(&kind, &f->char_kind, sizeof kind);
+    const uint64_t off = (kind ^ 0x4000000000000000u) | hooks |
+                         (static_cast<uint32_t>(f->user_kind | f->cavitation_model | f->tait_kind) | flags);
+    return off == 0 && p >= f->pmin && p <= f->pmax && T >= f->tmin && T <= f->tmax && T >= -273.15;
+}
+
+template <class... Hooks>
+inline uintptr_t thh_hooks(Hooks... hooks) {
+    return (reinterpret_cast<uintptr_t>(hooks) | ...);
+}

@@ -19,6 +19,9 @@
 #include "tables/expressions/expression.h"
 
 int g_thh_fluid_slot = -1;
+ThhFluidTable g_thh_table = {nullptr, nullptr, nullptr, 0, 0};
+
+void thh_forget_table() { g_thh_table = {nullptr, nullptr, nullptr, 0, 0}; }
 
 namespace {
 
@@ -81,6 +84,7 @@ int InitGlobalThhPropsIfNecessary() {
         registry->highest = -1;
         registry->lowest = -1;
         *cell = registry;
+        thh_forget_table();
     }
     return g_thh_fluid_slot;
 }
@@ -104,6 +108,7 @@ void thCreateFluidProp(int index) {
                     sizeof(th_fluid) * static_cast<std::size_t>(index - registry->highest));
         registry->fluids = grown;
         registry->highest = index;
+        thh_forget_table();
     } else if (registry->fluids[index].defined) {
         VexFprintf(stderr, "\nThe same index of fluid (%d) is defined in several TFFDx submodels", index);
         VexFprintf(stderr, "\nThis should not happen.\n");
@@ -153,7 +158,10 @@ void tfcheckfluid(int* index) {
 
 th_fluid* thh_fluid_checked(int* index) {
     tfcheckfluid(index);
-    return &thh_registry()->fluids[*index];
+    ThhFluidRegistry* registry = thh_registry();
+    g_thh_table = {GetGlobalSystem(), registry, registry->fluids, static_cast<uint32_t>(registry->highest + 1),
+                   g_thh_fluid_slot};
+    return &registry->fluids[*index];
 }
 
 int tfisdefined(int* index) {
@@ -526,6 +534,7 @@ void ReleaseGlobalThhProps(int, void* slot) {
         VexFree(registry);
     }
     *cell = nullptr;
+    thh_forget_table();
     g_thh_fluid_slot = -1;
     g_default_fluid = -1;
 }

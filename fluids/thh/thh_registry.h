@@ -200,16 +200,33 @@ int tfgetfluidcount();
 extern int g_thh_fluid_slot;
 th_fluid* thh_fluid_checked(int* index);
 
+// The record array of the registry the lookup last reached, so that a law by index finds its
+// record without walking the registry: filled by the checked lookup, emptied whenever a
+// registry is made or released or its array grows. It is trusted only while the current
+// system's slot still holds that registry (a registry's address cannot come back while it is
+// remembered), so a system switch or a system freed without its end-of-run work falls back
+// on the checked lookup.
+struct ThhFluidTable {
+    GlobalSystem* system;
+    ThhFluidRegistry* registry;
+    th_fluid* fluids;
+    uint32_t size;  // highest + 1; 0 when empty
+    int32_t slot;
+};
+extern ThhFluidTable g_thh_table;
+void thh_forget_table();
+
 // The record of a defined index; anything else goes through tfcheckfluid, which replaces -1
 // by the lowest index or stops the run (a bare lookup would read outside the array). Every
 // law by (p, T, index) starts here, so the common case stays in line.
 inline th_fluid* thh_fluid_for_call(int* index) {
     GlobalSystem* system = GetGlobalSystem();
-    if (system != nullptr && g_thh_fluid_slot >= 0) {
-        auto* registry = static_cast<ThhFluidRegistry*>(system->propertySlots[g_thh_fluid_slot]);
-        const int i = *index;
-        if (registry != nullptr && i >= 0 && i <= registry->highest && registry->fluids[i].defined)
-            return &registry->fluids[i];
+    const auto i = static_cast<uint32_t>(*index);
+    if (system == g_thh_table.system && i < g_thh_table.size &&
+        system->propertySlots[g_thh_table.slot] == g_thh_table.registry) [[likely]] {
+        th_fluid* fluid = &g_thh_table.fluids[i];
+        if (fluid->defined) [[likely]]
+            return fluid;
     }
     return thh_fluid_checked(index);
 }

@@ -188,22 +188,46 @@ double tfnustd_(int* index) {
 }
 
 // Direct ways of the moist-air road (see tfvspti_).
-double tfmupti_(double* p, double* T, int* index) {
-    const th_fluid* f = thh_fluid_for_call(index);
+namespace {
+
+[[gnu::noinline]] double MuFull(const th_fluid* f, double* p, double* T, int* index) {
     if (thh_plain_liquid(f) && f->node_mu == nullptr && f->user_mu == nullptr && f->visc_law != 2 &&
         f->visc_law != 3 && thh_range_idle(f, *p, *T))
         return thh_poly_mu(f, *T - f->tref_rho, *p - f->pref_rho);
     return thh_by_node<tfmunode>(p, T, index);
 }
 
-double tflampti_(double* p, double* T, int* index) {
-    const th_fluid* f = thh_fluid_for_call(index);
+[[gnu::noinline]] double LambdaFull(const th_fluid* f, double* p, double* T, int* index) {
     if (thh_plain_liquid(f) && f->node_lambda == nullptr && f->user_lambda == nullptr && f->lambda_law != 2 &&
         thh_range_idle(f, *p, *T)) {
         const double lambda = thh_poly_lambda(f, *T - f->tref_rho, *p - f->pref_rho);
         if (lambda > 0 && f->lambda_state == 0) return lambda;
     }
     return thh_by_node<tflamnode>(p, T, index);
+}
+
+}  // namespace
+
+double tfmupti_(double* p, double* T, int* index) {
+    const th_fluid* f = thh_fluid_for_call(index);
+    const double pv = *p, Tv = *T;
+    // Expression laws (2 and 3) go the full way.
+    const uint32_t expression = static_cast<uint32_t>(f->visc_law) - 2u < 2u;
+    if (thh_short_way(f, expression, thh_hooks(f->node_mu, f->user_mu), pv, Tv)) [[likely]]
+        return thh_short_mu(f, Tv - f->tref_rho, pv - f->pref_rho);
+    return MuFull(f, p, T, index);
+}
+
+double tflampti_(double* p, double* T, int* index) {
+    const th_fluid* f = thh_fluid_for_call(index);
+    const double pv = *p, Tv = *T;
+    const uint32_t flags = static_cast<uint32_t>(f->lambda_law == 2) | static_cast<uint32_t>(f->lambda_state);
+    if (thh_short_way(f, flags, thh_hooks(f->node_lambda, f->user_lambda), pv, Tv)) [[likely]] {
+        const double lambda = thh_short_lambda(f, Tv - f->tref_rho);
+        if (lambda > 0) [[likely]]
+            return lambda;
+    }
+    return LambdaFull(f, p, T, index);
 }
 
 double tflampti(double* p, double* T, int* index) { return tflampti_(p, T, index); }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fluids/thh/thh_polynomials.h"
 #include "support/moist_air_fluids.h"
 #include "thh_test_support.h"
 
@@ -159,6 +160,67 @@ TEST_F(MoistAirWater, DirectRoadAgreesWithTheLawsOnANode) {
     Evaluate(0);
     EXPECT_EQ(At(tfcppti_, 1e5, 101, kWater), At(tfcppti_, 1e5, 101, kWater));
     EXPECT_NE(Out().err.find("Maximum temperature (100 [degC])"), std::string::npos);
+}
+
+// The entry points' hot path (short forms inside every limit) and their full way (which
+// also serves a passed limit that has been reported) give the bits of the record's general
+// polynomial forms, at the limits as well as inside.
+TEST_F(MoistAirWater, HotPathGivesTheBitsOfTheGeneralForms) {
+    DefineMoistAirWater();
+    th_fluid* f = Water();
+    auto check = [&](double p, double T) {
+        const std::string where = std::to_string(p) + " Pa, " + std::to_string(T) + " degC";
+        const double dT = T - f->tref_rho, dp = p - f->pref_rho;
+        const double v = thh_poly_volume(f, dT, dp);
+        EXPECT_EQ(At(tfvspti_, p, T, kWater), v) << where;
+        EXPECT_EQ(At(tfbulkpti_, p, T, kWater), -v / thh_poly_dvdp(f, dT, dp)) << where;
+        EXPECT_EQ(At(tfalphapti_, p, T, kWater), thh_poly_dvdT(f, dT, dp) / v) << where;
+        EXPECT_EQ(At(tfmupti_, p, T, kWater), thh_poly_mu(f, dT, dp)) << where;
+        EXPECT_EQ(At(tflampti_, p, T, kWater), thh_poly_lambda(f, dT, dp)) << where;
+        EXPECT_EQ(At(tfcppti_, p, T, kWater), thh_poly_cp(f, T - f->tref_cp, p - f->pref_cp)) << where;
+        EXPECT_EQ(At(tfhpti_, p, T, kWater), thh_poly_h(f, T - f->tref, p - f->pref) + f->h_offset) << where;
+    };
+    const std::vector<double> pressures = {f->pmin, std::nextafter(f->pmin, 1e300), 611.0, 1e5, 101325.0, 4e6,
+                                           std::nextafter(f->pmax, 0.0), f->pmax};
+    const std::vector<double> temperatures = {f->tmin, std::nextafter(f->tmin, 1e300), 0.01, 20.0, 37.0, 99.5,
+                                              std::nextafter(f->tmax, 0.0), f->tmax};
+    for (double p : pressures)
+        for (double T : temperatures) check(p, T);
+    // Past limits already reported, the full way keeps the direct road.
+    f->pmax_reached = f->tmax_reached = f->pmin_reached = f->tmin_reached = 1;
+    for (double p : {f->pmin - 1.0, 1e5, f->pmax * 1.5})
+        for (double T : {f->tmin - 0.5, 20.0, f->tmax + 0.5}) check(p, T);
+    EXPECT_EQ(Out().err, "");
+}
+
+// The lookup remembers the record array of the registry it last reached; the array moving,
+// another system and a released registry all send it the checked way again.
+TEST_F(MoistAirWater, LookupFollowsTheRegistry) {
+    DefineMoistAirWater();
+    int water = kWater;
+    const double v = At(tfvspti_, 1e5, 20, kWater);
+    EXPECT_EQ(thh_fluid_for_call(&water), &thh_registry()->fluids[kWater]);
+    thCreateFluidProp(kWater + 500);  // the array grows and may move
+    EXPECT_EQ(thh_fluid_for_call(&water), &thh_registry()->fluids[kWater]);
+    EXPECT_EQ(At(tfvspti_, 1e5, 20, kWater), v);
+    int unknown = kWater + 1;
+    EXPECT_TRUE(Stops([&] { thh_fluid_for_call(&unknown); }));
+    // A system without fluids finds none, whatever the lookup last saw.
+    GlobalSystem* other = InstantiateGlobalSystem(1, 1, 1, 0);
+    ASSERT_NE(other, nullptr);
+    SetGlobalSystem(other);
+    EXPECT_NE(VexGuard(other, [&] { thh_fluid_for_call(&water); }), 0);
+    // Its own water is its own record.
+    VexcallAtEnd(0);
+    DefineMoistAirWater();
+    EXPECT_EQ(thh_fluid_for_call(&water), &thh_registry()->fluids[kWater]);
+    EXPECT_EQ(At(tfcppti_, 1e5, 20, kWater), 4183.0);
+    VexcallAtEnd(0);
+    SetGlobalSystem(nullptr);
+    FreeStandaloneSystem(other);
+    SetGlobalSystem(s);
+    EXPECT_EQ(thh_fluid_for_call(&water), &thh_registry()->fluids[kWater]);
+    EXPECT_EQ(At(tfvspti_, 1e5, 20, kWater), v);
 }
 
 // Central differences of h, s and v against the relations of one fluid's own laws:
