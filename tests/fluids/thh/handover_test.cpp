@@ -12,7 +12,7 @@
 #include "runtime/file_names.h"
 #include "runtime/run_flags.h"
 #include "support/moist_air_fluids.h"
-#include "support/temp_dir.h"
+#include "support/scratch_dir.h"
 #include "tables/splines/grid_spline_eval.h"
 #include "thh_test_support.h"
 
@@ -22,12 +22,13 @@ class HandOverFile : public ThhTest {
 protected:
     void SetUp() override {
         ThhTest::SetUp();
-        SetRunPaths(s, dir.Path("circuit").c_str(), nullptr);
+        ASSERT_TRUE(dir.ok()) << "no temporary directory";
+        SetRunPaths(s, (dir / "circuit").c_str(), nullptr);
         BuildFileNames(s);
         s->runFlags->runTypeSet = 1;  // a master writes at the end of a run
     }
     // The file the master writes.
-    std::string FileName() const { return dir.Path("circuit.thhdp"); }
+    std::string FileName() const { return (dir / "circuit.thhdp"); }
     std::string Contents() const {
         std::ifstream in(FileName());
         std::stringstream text;
@@ -50,8 +51,8 @@ protected:
         s = master;
         SetGlobalSystem(s);
     }
-    void Read() { tfreadthhdp(dir.Path("circuit").c_str(), 0, nullptr); }
-    TempDir dir;
+    void Read() { tfreadthhdp((dir / "circuit").c_str(), 0, nullptr); }
+    ScratchDir dir;
 };
 
 void WaterLike(int index, int model, double gas_percent = 0) {
