@@ -4,6 +4,7 @@
 
 constexpr int kDryAirGas = 201;
 constexpr int kWaterVapourGas = 202;
+constexpr int kLiquidWater = 203;
 
 // The definition records (eos kind, M, Tc, pc, acentric factor, validity Tmin and Tmax,
 // c8) and the law arrays (band count, bounds, coefficients band by band).
@@ -21,3 +22,10 @@ const MoistAirGasData& WaterVapourData();
 
 // Registers gases 201 and 202 in the current run and defines them.
 void DefineMoistAirGases();
+
+// The definition vector of liquid water (71 values, q[0] to q[70]) as the moist-air set-up
+// gives it: positions 1 to 71 of its table are q[0] to q[70].
+const double* LiquidWaterVector();
+
+// Defines liquid water as fluid 203 of the liquid library ("water", cavitation model 0).
+void DefineMoistAirWater();

@@ -9,6 +9,7 @@
 #include "fluids/gas/gas_coefficients.h"
 #include "fluids/gas/gas_definitions.h"
 #include "fluids/gas/gas_properties.h"
+#include "fluids/thh/thh_laws.h"
 #include "gas_test_support.h"
 #include "runtime/run_flags.h"
 #include "support/moist_air_fluids.h"
@@ -390,11 +391,14 @@ TEST_F(Mixtures, CompositionRecordAndCondensedShare) {
     d->condensate_fluids[1] = 203;
     EXPECT_EQ(sag_gas_density_(&p, &T, &mixture), rho);  // flag set, phase absent
     present[1] = 1;
+    // The condensed phase is a liquid of the liquid library: it must be defined.
     Captured() = CapturedOutput{};
     EXPECT_TRUE(Stops([&] { sag_gas_density_(&p, &T, &mixture); }));
-    EXPECT_EQ(Captured().err,
-              "\npn_condensate_liquid: the condensed phase (liquid 203) needs the thermal-hydraulic liquid library, "
-              "which is not available.\n");
+    EXPECT_EQ(Captured().err, "\nThermoFluid Data not set, TH FLUID submodel\nTFFDx should be included in your circuit.\n");
+    DefineMoistAirWater();
+    double celsius = T - 273.15;
+    int water = 203;
+    EXPECT_DOUBLE_EQ(sag_gas_density_(&p, &T, &mixture), 1.0 / (0.98 / rho + 0.02 * tfvspti_(&p, &celsius, &water)));
 }
 
 }  // namespace

@@ -1,0 +1,210 @@
+// State nodes: registration and its refusals, twins, the Jacobian twin, re-linking when
+// the table moves, re-binding after definitions, the exact-state cache, temperature modes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "fluids/thh/thh_accessors.h"
+#include "runtime/run_flags.h"
+#include "support/moist_air_fluids.h"
+#include "thh_test_support.h"
+
+namespace {
+
+class ThhNodes : public ThhTest {
+protected:
+    void SetUp() override {
+        ThhTest::SetUp();
+        SetRunType(kRunDynamic);
+        DefineMoistAirWater();
+    }
+    // Registers a node of fluid 203 on the fixture's variables; the status it leaves.
+    int Register(int kind, int aeropt = -1, const char* submodel = "TEST01", int instance = 2) {
+        int index = kLiquidWater, xu_init = 1, status = 0;
+        char name[64];
+        std::strcpy(name, submodel);
+        tfregisternode2(&p, &T, &x, &xu, &index, kind, &handle, &aeropt, &xu_init, &status, name, instance);
+        return status;
+    }
+    double p = 2e5, T = 30, x = 0, xu = 0, handle = -1;
+};
+
+TEST_F(ThhNodes, RegistrationRefusesImpossibleStates) {
+    struct Case {
+        double p, T;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, 20, "\nInitial pressure must be greater than 0 [barA].\n"},
+        {-1, 20, "\nInitial pressure must be greater than 0 [barA].\n"},
+        {1e5, -273.15, "\nInitial temperature must be greater than -273.15 [degC].\n"},
+    };
+    for (const Case& c : cases) {
+        ClearOutput();
+        p = c.p;
+        T = c.T;
+        EXPECT_EQ(Register(0), 2);
+        EXPECT_EQ(Out().err, c.message);
+    }
+    EXPECT_EQ(thh_node_table()->count, 0);
+    // A status of 2 on entry does nothing.
+    p = 1e5;
+    T = 20;
+    int index = kLiquidWater, aeropt = -1, xu_init = 1, status = 2;
+    tfregisternode(&p, &T, &x, &xu, &index, 0, &handle, &aeropt, &xu_init, &status);
+    EXPECT_EQ(thh_node_table()->count, 0);
+}
+
+TEST_F(ThhNodes, EachRegistrationMakesANodeAndItsTwin) {
+    double handles[3];
+    for (double& h : handles) {
+        ASSERT_EQ(Register(1), 0);
+        h = handle;
+    }
+    EXPECT_EQ(handles[0], 0);
+    EXPECT_EQ(handles[1], 2);
+    EXPECT_EQ(handles[2], 4);
+    EXPECT_EQ(thh_node_table()->count, 6);
+    for (int h : {0, 1}) {
+        ThhNode* node = tfgetnode(h);
+        EXPECT_EQ(node->fluid_index, kLiquidWater);
+        EXPECT_EQ(node->p, &p);
+        EXPECT_STREQ(node->submodel, "TEST01");
+        EXPECT_EQ(node->instance, 2);
+        EXPECT_EQ(node->x, &node->x_own);  // constant gas content: own storage, re-linked on growth
+        EXPECT_EQ(node->xu, &node->xu_own);
+        EXPECT_EQ(node->cache_p, p);       // cache filled at registration
+    }
+    // While a Jacobian is computed the twin takes the update; the node keeps its cache.
+    LeaveFirstCall();
+    double p2 = 3e5, T2 = 35;
+    SetJacobianInProgress(1);
+    EXPECT_EQ(tfupdatenode(&p2, &T2, &x, &xu, &handles[1]), 3.0);
+    EXPECT_EQ(tfgetnode(3)->cache_p, 3e5);
+    EXPECT_EQ(tfgetnode(2)->cache_p, 2e5);
+    SetJacobianInProgress(0);
+    EXPECT_EQ(tfupdatenode(&p2, &T2, &x, &xu, &handles[1]), 2.0);
+    EXPECT_EQ(tfgetnode(2)->cache_p, 3e5);
+    EXPECT_EQ(tfgetnode(2)->p, &p2);
+    EXPECT_EQ(tfupdatenodedirect(&p2, &T2, &x, &xu, &handles[1]), 2.0);
+}
+
+TEST_F(ThhNodes, CacheHoldsLawsAtAnUnchangedState) {
+    ASSERT_EQ(Register(3), 0);
+    ThhNode* node = tfgetnodend_(&handle);
+    for (int slot : {kThhCacheRho, kThhCacheRhoLiq, kThhCacheH, kThhCacheMu, kThhCacheNu}) EXPECT_EQ(node->valid[slot], 1);
+    EXPECT_EQ(tfrhond_(&handle), At(tfrhopti_, p, T, kLiquidWater));
+    EXPECT_EQ(tfmund_(&handle), At(tfmupti_, p, T, kLiquidWater));
+    EXPECT_EQ(tfhnd_(&handle), At(tfhpti_, p, T, kLiquidWater));
+    EXPECT_EQ(tfnund_(&handle), At(tfmupti_, p, T, kLiquidWater) / At(tfrhopti_, p, T, kLiquidWater));
+    // The cache answers while the state is unchanged, even when the record changes under it.
+    const double rho = tfrhond_(&handle);
+    thh_registry()->fluids[kLiquidWater].vol0 *= 2;
+    tfupdatenodecache(node);
+    EXPECT_EQ(tfrhond_(&handle), rho);
+    // A changed state refills it.
+    p = 2e5 + 1;
+    tfupdatenodecache(node);
+    EXPECT_NE(tfrhond_(&handle), rho);
+    EXPECT_EQ(tfrhond_(&handle), At(tfrhopti_, p, T, kLiquidWater));
+    thh_registry()->fluids[kLiquidWater].vol0 /= 2;
+    int index = kLiquidWater;
+    tfreinitnodetemperatures(&index);
+    EXPECT_EQ(node->cache_T, -1000.0);
+}
+
+TEST_F(ThhNodes, NodesFollowMovedArrays) {
+    ASSERT_EQ(Register(1), 0);
+    // A temporary node in the table keeps pointing at its own storage when the table moves.
+    double tp = 1e5, tT = 20;
+    int index = kLiquidWater;
+    tfcreatenodepair(&tp, &tT, &index);
+    EXPECT_EQ(thh_node_table()->count, 4);
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(Register(1), 0);
+    for (int h = 0; h < thh_node_table()->count; ++h) {
+        ThhNode* node = tfgetnode(h);
+        EXPECT_EQ(node->x, &node->x_own) << h;
+        EXPECT_EQ(node->xu, &node->xu_own) << h;
+    }
+    EXPECT_EQ(tfgetnode(2)->kind, 2);
+    // A definition that grows the fluid array re-binds every node.
+    double q[71];
+    std::memcpy(q, LiquidWaterVector(), sizeof q);
+    tfregisterfluid(q, "more water", 900, 0);
+    for (int h = 0; h < thh_node_table()->count; ++h)
+        EXPECT_EQ(tfgetnode(h)->fluid, &thh_registry()->fluids[kLiquidWater]) << h;
+    EXPECT_EQ(tfrhond_(&handle), At(tfrhopti_, p, T, kLiquidWater));
+}
+
+TEST_F(ThhNodes, AerationOptionsMustMatchTheFluid) {
+    // aeropt 2 on a fluid of constant gas content: registered as constant gas content.
+    EXPECT_EQ(Register(1, 2), 0);
+    ThhNode* node = tfgetnodend_(&handle);
+    EXPECT_EQ(node->x, &node->x_own);
+    // aeropt 3 on a fluid with gas transport stops the run.
+    thh_registry()->fluids[kLiquidWater].aeration = 2;
+    EXPECT_TRUE(Stops([&] { Register(1, 3); }));
+    EXPECT_EQ(Out().err,
+              "Your fluid properties settings were not properly propagated to submodel TEST01 instance 2.\n Please "
+              "recompile your system.\n");
+    ClearOutput();
+    s->exitCode = 0;
+    EXPECT_TRUE(Stops([&] { Register(1, 3, ""); }));
+    EXPECT_EQ(Out().err, "Your fluid properties settings were not properly propagated.\nPlease recompile your system.\n");
+    ClearOutput();
+    x = 2;
+    EXPECT_EQ(Register(1, 2), 2);
+    EXPECT_EQ(Out().err, "\nTotal gas mass fraction must be in range [0; 1e+6] mg/kg.\n");
+}
+
+TEST_F(ThhNodes, TemperatureModes) {
+    th_fluid* water = &thh_registry()->fluids[kLiquidWater];
+    water->pref_energy = 1e5;
+    water->inittemp = 2;
+    // Mode 4: T0 + 1.41e-7 dp - 1.98e-16 dp^2.
+    water->thh_mode = 4;
+    double pp = 1e5 + 1e7, TT = 0, p0 = 0, T0 = 20;
+    int index = kLiquidWater;
+    tfinittemperature(&pp, &TT, &p0, &T0, &index);
+    EXPECT_NEAR(TT, 21.3902, 1e-12);
+    ThhNode node;
+    tfinittempnode(&node, &pp, &TT, &index);
+    node.T_own = 20;
+    tfupdatenodetemperature(&node);
+    EXPECT_NEAR(TT, 21.3902, 1e-12);
+    water->inittemp = 1;
+    tfupdatenodetemperature(&node);
+    EXPECT_NEAR(TT, 21.3902, 1e-12);  // ambt is 20 too
+    water->ambt = 10;
+    for (int mode : {3, 5}) {
+        water->thh_mode = mode;
+        tfupdatenodetemperature(&node);
+        EXPECT_EQ(TT, 10.0);
+    }
+    water->inittemp = 2;
+    tfupdatenodetemperature(&node);
+    EXPECT_EQ(TT, 20.0);
+    water->thh_mode = 1;
+    TT = 33;
+    tfupdatenodetemperature(&node);
+    EXPECT_EQ(TT, 33.0);
+    // Re-initialisation of table nodes after the first call passes their pressure in Pa.
+    water->thh_mode = 4;
+    tfcreatenodepair(&pp, &TT, &index);
+    LeaveFirstCall();
+    tfgetnode(0)->T_own = tfgetnode(1)->T_own = 20;
+    tfreinitnodetemperatures(&index);
+    EXPECT_NEAR(TT, 21.3902, 1e-12);
+    TT = 0;
+    tfreinitalltemperatures();
+    EXPECT_NEAR(TT, 21.3902, 1e-12);
+    // Registration in mode 3 with the global initial temperature takes ambt.
+    water->thh_mode = 3;
+    water->inittemp = 1;
+    T = 50;
+    ASSERT_EQ(Register(1), 0);
+    EXPECT_EQ(T, 10.0);
+}
+
+}  // namespace
