@@ -177,9 +177,16 @@ double BulkL(double p, double T) {
     return tfbulkpti_(&p, &t, &g_water);
 }
 
+// The psychrometric functions of one state ask for the same saturation pressure several
+// times: the last one is kept (the law is pure, so a kept value is always right).
 double Psat(double T) {
-    double psat = 0.0;
-    return thairpsat_(&T, &psat);
+    static double lastT = -1.0, lastPsat = 0.0;
+    if (T != lastT) {
+        double psat = 0.0;
+        lastPsat = thairpsat_(&T, &psat);
+        lastT = T;
+    }
+    return lastPsat;
 }
 
 double Wsat(double p, double T) {
