@@ -1,21 +1,8 @@
 // Test support: the fluids of moist air defined as the thermal library's moist-air set-up
-// defines them, for tests of the fluid libraries and of what builds on them.
+// defines them (its own data), for tests of the fluid libraries and of what builds on them.
 #pragma once
 
-constexpr int kDryAirGas = 201;
-constexpr int kWaterVapourGas = 202;
-constexpr int kLiquidWater = 203;
-
-// The definition records (eos kind, M, Tc, pc, acentric factor, validity Tmin and Tmax,
-// c8) and the law arrays (band count, bounds, coefficients band by band).
-struct MoistAirGasData {
-    int index;
-    const char* name;
-    double definition[8];
-    double cp[1 + 3 + 2 * 9];
-    double viscosity[1 + 4 + 3 * 4];
-    double conductivity[1 + 4 + 3 * 4];
-};
+#include "submodels/thermal/moist_air_fluids.h"
 
 const MoistAirGasData& DryAirData();
 const MoistAirGasData& WaterVapourData();

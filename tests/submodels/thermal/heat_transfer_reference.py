@@ -8,7 +8,9 @@ cylinder cross-flow coefficients, Catton's tilted cavities with Hollands' horizo
 Raithby and Hollands' annulus, Manglik and Bergles', Joshi and Webb's and Wieting's offset
 strip fins, Davenport's and Chang and Wang's louvered fins, and the effectiveness-NTU
 relations of the usual configurations. A view-factor line carries its own table and is
-interpolated bilinearly here.
+interpolated bilinearly here. A gas-convection line gives the Reynolds, Prandtl and Grashof
+numbers, both Nusselt numbers, the coefficient and the heat flow of a plate or cylinder in a
+gas of given properties.
 """
 import math
 import sys
@@ -214,6 +216,31 @@ def effectiveness(config, ntu, cr):
     return (1 - math.exp(-cr * (1 - math.exp(-ntu)))) / cr
 
 
+def gas_convection(a):
+    """Coefficient and heat flow of a wall in a gas: plate (1) or cylinder (2) from their
+    entered geometry (mm, degrees) and the gas properties."""
+    kind, width, length, radius, theta_deg, rho, beta, cp, mu, lam, v, t1, t2, gain, g = a
+    theta = theta_deg * (PI / 180)
+    width, length, radius = width * 0.001, length * 0.001, radius * 0.001
+    if kind == 1:
+        area = width * length
+        lh = area / (2 * width + 2 * length)
+        lc = lh if theta in (0, PI) else length
+    else:
+        area = length * (2 * PI) * radius
+        lc = 2 * radius
+    pr = cp * mu / lam
+    re = v * lc * rho / mu
+    gr = g * beta * abs(t1 - t2) * lc ** 3 * rho ** 2 / mu ** 2
+    ra = pr * gr
+    if kind == 1:
+        free, forced = plate_free(pr, ra, theta, t2, t1, lh / length), plate_forced(pr, re)
+    else:
+        free, forced = cylinder_free(pr, ra), cylinder_forced(pr, re)
+    h = (free ** 3 + forced ** 3) ** (1 / 3) * lam / lc
+    return [re, pr, gr, free, forced, h, h * gain * area * (t2 - t1)]
+
+
 def evaluate(name, a):
     if name == "platefree":
         return [plate_free(*a)]
@@ -248,6 +275,8 @@ def evaluate(name, a):
         return [nu, nu / (re * pr ** (1 / 3)), nu * lam * e / dh]
     if name == "effectiveness":
         return [effectiveness(int(a[0]), a[1], a[2])]
+    if name == "gasconvection":
+        return gas_convection(a)
     raise ValueError(name)
 
 

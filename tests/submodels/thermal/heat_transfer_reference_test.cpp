@@ -13,6 +13,7 @@
 #include "runtime/table_store.h"
 #include "submodels/thermal/convection_correlations.h"
 #include "submodels/thermal/exchangers.h"
+#include "submodels/thermal/moist_air.h"
 #include "submodels/thermal/thermal_script.h"
 
 namespace {
@@ -227,3 +228,66 @@ TEST_F(HeatTransferReference, EffectivenessOfTheClassicalConfigurations) {
 }
 
 }  // namespace
+
+// THGCV2 of a plate or a cylinder in moist air or in a gas of constant properties, with
+// THGCV0 beside it on the same gas: every output against the Python model of the published
+// forms, fed the air properties of the moist-air functions at the film temperature.
+TEST_F(HeatTransferReference, GasConvectionAgainstThePythonModel) {
+    ASSERT_EQ(Run([&] {
+                  for (int k = 0; k < 48; ++k) {
+                      const int type = 1 + k % 2, fluid = 1 + (k / 2) % 2;
+                      double rp[20] = {0, 0, k % 8 == 0 ? 0.0 : (k % 8 == 4 ? 180.0 : Uniform(0, 180)),
+                                       Uniform(10, 2000), Uniform(10, 2000), Uniform(1, 200), Uniform(0.5, 3),
+                                       Uniform(0, 100), Uniform(0.5, 1000), Uniform(900, 4200), Uniform(0.01, 2),
+                                       Uniform(0.01, 0.6), Uniform(1e-4, 4e-3), 0, Uniform(0, 20), 0, 0, 0, 0,
+                                       Uniform(0.5, 2)};
+                      if (k % 6 == 5) rp[14] = 0.0;  // free convection only
+                      const double entered[20] = {rp[0], rp[1], rp[2], rp[3], rp[4], rp[5], rp[6], rp[7], rp[8],
+                                                  rp[9], rp[10], rp[11], rp[12], rp[13], rp[14], rp[15], rp[16],
+                                                  rp[17], rp[18], rp[19]};
+                      int ip[2] = {type, fluid}, is[5] = {}, inst = 1;
+                      double rs[5] = {};
+                      char* tp[4] = {};
+                      thgcv2_init(&inst, rp, ip, tp, rs, is);
+                      double T1 = Uniform(5, 90), T2 = Uniform(5, 90);
+                      double out[7] = {};  // Re, Pr, Gr, NuFree, NuForced, hconv, dh1
+                      thgcv2_calc(&inst, &out[6], &T1, &T2, &out[0], &out[1], &out[2], &out[3], &out[4], &out[5], rp,
+                                  ip, tp, rs, is);
+                      double rho = entered[8], beta = entered[12], cp = entered[9], mu = entered[10] * 0.001,
+                             lambda = entered[11];
+                      if (fluid == 1) {
+                          double p = entered[6] * 1e5, RH = entered[7], tk = T2 + 273.15, w = 0, h = 0;
+                          int flag = 0;
+                          thairfromrh_(&p, &tk, &RH, &w, &h, &flag);
+                          double film = (T1 + T2) * 0.5, filmK = film + 273.15;
+                          thairdensity_(&p, &w, &filmK, &rho, &beta, &cp);
+                          thairtransport_(&p, &film, &w, &mu, &lambda);
+                      }
+                      Add("gasconvection",
+                          {double(type), entered[3], entered[4], entered[5], entered[2], rho, beta, cp, mu, lambda,
+                           entered[14], T1, T2, entered[19], thgravity()},
+                          std::vector<double>(out, out + 7));
+
+                      // THGCV0 on a gas of the same constants at T2: the same outputs.
+                      if (fluid == 2) {
+                          double rp0[21];
+                          for (int i = 0; i < 6; ++i) rp0[i] = entered[i];
+                          rp0[6] = T2;
+                          for (int i = 6; i < 13; ++i) rp0[i + 1] = entered[i];
+                          rp0[14] = entered[14];  // velocity ahead of the coefficient
+                          rp0[15] = entered[13];
+                          for (int i = 15; i < 20; ++i) rp0[i + 1] = entered[i];
+                          int ip0[2] = {type, fluid}, is0[5] = {};
+                          double rs0[5] = {}, out0[7] = {};
+                          thgcv0_init(&inst, rp0, ip0, tp, rs0, is0);
+                          thgcv0_calc(&inst, &out0[6], &T1, &out0[0], &out0[1], &out0[2], &out0[3], &out0[4],
+                                      &out0[5], rp0, ip0, tp, rs0, is0);
+                          for (int i = 0; i < 7; ++i) EXPECT_EQ(out0[i], out[i]) << k << " output " << i;
+                      }
+                  }
+              }),
+              0)
+        << Err();
+    ASSERT_EQ(Err(), "");
+    Compare(1e-12);
+}

@@ -1,7 +1,8 @@
 // The saturation pressure of water and the saturation curves: the closed law against
 // psychrolib (node) and IAPWS-IF97 (python3-iapws), its derivative against sympy, the
 // strinit curve and the inverse spline against the closed law, and the saturation
-// temperature against psychrolib's dew point.
+// temperature against psychrolib's dew point; the psychrometric functions against psychrolib
+// and IAPWS humid air.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/vex_alloc.h"
 #include "submodels/thermal/moist_air.h"
 #include "submodels/thermal/thermal_script.h"
 #include "tables/splines/grid_spline.h"
@@ -212,6 +214,127 @@ TEST_F(MoistAirSaturation, AllocationFailuresStopTheRunCleanly) {
         ASSERT_EQ(result, -2) << n;
         ASSERT_LT(n, 10000);
     }
+}
+
+// Psychrometrics over 0 to 60 degC, 10 to 100 % RH, 0.8 to 1.2 bar against psychrolib:
+// humidity ratio, density, enthalpy differences at equal w (theirs per kg of dry air, ours
+// per kg of moist air), wet-bulb and dew-point temperatures.
+TEST_F(MoistAirSaturation, PsychrometricsAgainstPsychrolib) {
+    std::mt19937_64 random(19);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+    struct State {
+        double c, RH, p, w, rho, h, twb, tdew;
+    };
+    std::vector<State> states;
+    std::vector<std::string> lines;
+    char text[160];
+    ASSERT_EQ(Run([&] {
+                  for (int k = 0; k < 60; ++k) {
+                      State st{uniform(0, 60), uniform(10, 100), uniform(0.8e5, 1.2e5), 0, 0, 0, 0, 0};
+                      if (k == 0) st = {0, 10, 0.8e5, 0, 0, 0, 0, 0};
+                      if (k == 1) st = {60, 100, 1.2e5, 0, 0, 0, 0, 0};
+                      double T = st.c + 273.15, beta = 0, cp = 0;
+                      int flag = 0;
+                      thairfromrh_(&st.p, &T, &st.RH, &st.w, &st.h, &flag);
+                      thairdensity_(&st.p, &st.w, &T, &st.rho, &beta, &cp);
+                      thairwetbulb_(&st.p, &T, &st.w, &st.twb);
+                      double pv = st.p * st.w / (ThAir().eps + st.w);
+                      thairtsat_(&pv, &st.tdew);
+                      states.push_back(st);
+                  }
+              }),
+              0)
+        << Err();
+    for (const State& st : states) {
+        std::snprintf(text, sizeof text, "w %.17g %.17g %.17g", st.c, st.RH, st.p);
+        lines.push_back(text);
+        std::snprintf(text, sizeof text, "rho %.17g %.17g %.17g", st.c, st.w, st.p);
+        lines.push_back(text);
+        std::snprintf(text, sizeof text, "h %.17g %.17g", st.c, st.w);
+        lines.push_back(text);
+        std::snprintf(text, sizeof text, "twb %.17g %.17g %.17g", st.c, st.w, st.p);
+        lines.push_back(text);
+        std::snprintf(text, sizeof text, "tdew %.17g %.17g %.17g", st.c, st.w, st.p);
+        lines.push_back(text);
+        std::snprintf(text, sizeof text, "h %.17g %.17g", states[(&st - states.data() + 1) % states.size()].c, st.w);
+        lines.push_back(text);
+    }
+    std::vector<double> theirs;
+    std::string why;
+    if (!Psychrolib(lines, &theirs, &why)) GTEST_SKIP() << why;
+    double worstW = 0, worstRho = 0, worstH = 0, worstTwb = 0, worstTdew = 0;
+    for (std::size_t k = 0; k < states.size(); ++k) {
+        const State& st = states[k];
+        const double* r = &theirs[6 * k];
+        worstW = std::max(worstW, std::fabs(st.w / r[0] - 1));
+        worstRho = std::max(worstRho, std::fabs(st.rho / r[1] - 1));
+        // Below 0 degC psychrolib saturates over ice, this library over liquid water.
+        if (r[3] > 0) worstTwb = std::max(worstTwb, std::fabs(st.twb - 273.15 - r[3]));
+        if (r[4] > 0) worstTdew = std::max(worstTdew, std::fabs(st.tdew - 273.15 - r[4]));
+        // The enthalpy difference to the next state's temperature at this w, ours brought to a kg
+        // of dry air (pairs closer than 5 K say little; psychrolib has no fog).
+        const State& next = states[(k + 1) % states.size()];
+        double p = st.p, T = next.c + 273.15, w = st.w, other = 0, wsat = 0;
+        ASSERT_EQ(Run([&] { thairwsat_(&p, &T, &wsat); }), 0);
+        if (std::fabs(st.c - next.c) > 5 && w <= wsat) {
+            ASSERT_EQ(Run([&] { other = thairenthalpy_(&p, &T, &w); }), 0);
+            worstH = std::max(worstH, std::fabs((st.h - other) * (1 + st.w) / (r[2] - r[5]) - 1));
+        }
+    }
+    std::printf("against psychrolib: w %.3g %%, rho %.3g %%, enthalpy differences %.3g %%, wet bulb %.3g K, dew point "
+                "%.3g K\n",
+                100 * worstW, 100 * worstRho, 100 * worstH, worstTwb, worstTdew);
+    EXPECT_LE(worstW, 0.0025);
+    EXPECT_LE(worstRho, 0.001);
+    EXPECT_LE(worstH, 0.005);
+    EXPECT_LE(worstTwb, 0.1);
+    EXPECT_LE(worstTdew, 0.1);
+}
+
+// Humid air of IAPWS (density and specific heat) and its dry air (viscosity, conductivity).
+TEST_F(MoistAirSaturation, PropertiesAgainstIapws) {
+    std::vector<std::string> lines;
+    std::vector<double> ours;
+    char text[160];
+    ASSERT_EQ(Run([&] {
+                  for (double c : {0.0, 20.0, 40.0, 60.0})
+                      for (double RH : {10.0, 90.0})
+                          for (double p : {0.8e5, 1.2e5}) {
+                              double T = c + 273.15, w = 0, h = 0, rho = 0, beta = 0, cp = 0;
+                              int flag = 0;
+                              thairfromrh_(&p, &T, &RH, &w, &h, &flag);
+                              thairdensity_(&p, &w, &T, &rho, &beta, &cp);
+                              std::snprintf(text, sizeof text, "harho %.17g %.17g %.17g", T, p * 1e-6, w / (1 + w));
+                              lines.push_back(text);
+                              lines.push_back("hacp" + std::string(text + 5));
+                              ours.push_back(rho);
+                              ours.push_back(cp);
+                          }
+                  for (double T = 250; T <= 350; T += 10) {
+                      double p = 1e5, c = T - 273.15, w = 0, mu = 0, lambda = 0;
+                      thairtransport_(&p, &c, &w, &mu, &lambda);
+                      lines.push_back(Line("airmu", T));
+                      lines.push_back(Line("airk", T));
+                      ours.push_back(mu);
+                      ours.push_back(lambda);
+                  }
+              }),
+              0)
+        << Err();
+    std::vector<double> theirs;
+    std::string why;
+    if (!Python("iapws", lines, &theirs, &why)) GTEST_SKIP() << why;
+    double worst[4] = {};
+    for (std::size_t k = 0; k < ours.size(); ++k) {
+        const int kind = k < 32 ? static_cast<int>(k % 2) : 2 + static_cast<int>(k % 2);
+        worst[kind] = std::max(worst[kind], std::fabs(ours[k] / theirs[k] - 1));
+    }
+    std::printf("against IAPWS: density %.3g %%, cp %.3g %%, viscosity %.3g %%, conductivity %.3g %%\n",
+                100 * worst[0], 100 * worst[1], 100 * worst[2], 100 * worst[3]);
+    EXPECT_LE(worst[0], 0.003);
+    EXPECT_LE(worst[1], 0.02);
+    EXPECT_LE(worst[2], 0.03);
+    EXPECT_LE(worst[3], 0.03);
 }
 
 }  // namespace
