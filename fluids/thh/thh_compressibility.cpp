@@ -223,22 +223,33 @@ int tfcreate_gamma_spline_(int* index) {
         f->gamma_spline = -1;
         return 0;
     }
-    // The caller's quiet flag comes back afterwards, as the isentropic builders do.
-    const int saved_quiet = tfgetquiet();
+    // The caller's quiet flag and the work arrays come back whatever happens, also when a law
+    // stops the run half-way through the grid (a read-back fluid can make one fail).
+    struct Work {
+        int saved_quiet = tfgetquiet();
+        double* pressures = nullptr;
+        double* temperatures = nullptr;
+        double* values = nullptr;
+        ~Work() {
+            VexFree(pressures);
+            VexFree(temperatures);
+            VexFree(values);
+            tfsetquiet(saved_quiet);
+        }
+    } work;
     tfsetquiet(1);
     f = thh_fluid_for_call(index);
     f->gamma_spline = -1;
     const double pm = f->pmax - 1;
     constexpr int kN = 50;
-    auto* pressures = static_cast<double*>(VexMalloc(sizeof(double) * kN));
-    auto* temperatures = static_cast<double*>(VexMalloc(sizeof(double) * kN));
-    auto* values = static_cast<double*>(VexMalloc(sizeof(double) * kN * kN));
-    if (pressures == nullptr || temperatures == nullptr || values == nullptr) {
-        VexFree(pressures);
-        VexFree(temperatures);
-        VexFree(values);
+    work.pressures = static_cast<double*>(VexMalloc(sizeof(double) * kN));
+    work.temperatures = static_cast<double*>(VexMalloc(sizeof(double) * kN));
+    work.values = static_cast<double*>(VexMalloc(sizeof(double) * kN * kN));
+    if (work.pressures == nullptr || work.temperatures == nullptr || work.values == nullptr)
         thh_alloc_failure("tfcreate_gamma_spline_");
-    }
+    double* const pressures = work.pressures;
+    double* const temperatures = work.temperatures;
+    double* const values = work.values;
     const double t0 = f->tmin + 0.01, t1 = f->tmax - 0.01;
     for (int j = 0; j < kN; ++j) temperatures[j] = t0 + j * (t1 - t0) / 49;
     double* P = pressures;
@@ -286,10 +297,6 @@ int tfcreate_gamma_spline_(int* index) {
     int indicators[4] = {1, 1, 1, 1}, extrapolation[4] = {1, 1, 1, 1}, disc = 0;
     double ends[4] = {0, 0, 0, 0};
     const int handle = vexsplinitnd(&method, &d, npts, axes, values, indicators, ends, extrapolation, &disc);
-    VexFree(pressures);
-    VexFree(temperatures);
-    VexFree(values);
-    tfsetquiet(saved_quiet);
     if (handle == -1) {
         VexFprintf(stderr, "Error while creating spline for specific heat ratio (gamma)\n");
         VexFprintf(stderr, "Check pressure ranges.\n");
