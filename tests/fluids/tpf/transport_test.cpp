@@ -189,6 +189,7 @@ TEST_F(TpfSurfaceTension, PackRecordsAndIapwsWater) {
     const auto ref = RunPython(SourcePath("fluids/tpf/transport_reference.py"), "surface / tension" + Numbers(temps),
                                "python3-iapws is not installed");
     if (!ref.skip.empty()) GTEST_SKIP() << ref.skip;
+    if (ref.status == 4) GTEST_SKIP() << "the published-data pack is not there: no surface-tension records to compare";
     ASSERT_EQ(ref.status, 0) << ref.text;
     int records = 0, tensions = 0;
     for (const auto& line : ref.lines) {
