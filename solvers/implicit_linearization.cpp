@@ -17,8 +17,11 @@
 #include "solvers/dense_lu.h"
 #include "solvers/implicit_reduction.h"
 #include "solvers/linear_analysis_settings.h"
+#include "solvers/linearization_columns.h"
 #include "solvers/linear_model.h"
 #include "solvers/sparse_matrix.h"
+
+using namespace linearization_columns;
 
 namespace {
 
@@ -29,15 +32,7 @@ double g_perturbationSign = 0.0;
 int g_fileCounter = 0;
 int g_buildersRunning = 0;
 
-constexpr double kUnwritten = -1e30;
-constexpr int kRefinements = 5;
-constexpr double kRefinementRatio = 16.0;
 constexpr int kLinearizationFlag = 5;
-
-struct OwnedWork {
-    LAWork work{};
-    ~OwnedWork() { LAFreeWork(&work); }
-};
 
 // While a builder runs the model's flag-5 hook works on the implicit state.
 struct BuilderRunning {
@@ -46,46 +41,6 @@ struct BuilderRunning {
     BuilderRunning(const BuilderRunning&) = delete;
     BuilderRunning& operator=(const BuilderRunning&) = delete;
 };
-
-struct LinearizingColumn {
-    LinearizingColumn() { SetLinearizing(); }
-    ~LinearizingColumn() { ClearLinearizing(); }
-    LinearizingColumn(const LinearizingColumn&) = delete;
-    LinearizingColumn& operator=(const LinearizingColumn&) = delete;
-};
-
-void ReportNoStorage() { VexFprintf(stderr, "\n\nCan't malloc storage for linear analysis array\n\n"); }
-
-void StoreColumn(SparseMatrix* block, int k, int c, const double* column) {
-    if (block->storage == 0)
-        std::memcpy(block->denseValues + static_cast<std::size_t>(k) * block->dim2, column,
-                    static_cast<std::size_t>(c) * sizeof(double));
-    else
-        IncludeExpandedColumnToSparseMatrix(block, column, k);
-}
-
-// The perturbation rules of the explicit linearisation: first step 1e-7 |v| + 1e-8, up to
-// three tries a thousand times larger while the difference is all zero, then four more
-// steps growing by 4 and the extrapolation of the five. The result is in work.result.
-template <class TryStep>
-void DifferenceColumn(double v, int c, LAWork& work, double* step, TryStep tryStep) {
-    *step = 1e-7 * std::fabs(v) + 1e-8;
-    bool found = false;
-    for (int attempt = 0; attempt < 3 && !found; ++attempt) {
-        if (attempt > 0) *step *= 1000.0;
-        tryStep(*step, work.columns[0]);
-        found = !LAColumnIsZero(c, work.columns[0]);
-    }
-    if (!found) {
-        std::fill(work.result, work.result + c, 0.0);
-        return;
-    }
-    for (int k = 1; k < kRefinements; ++k) {
-        *step *= 4.0;
-        tryStep(*step, work.columns[k]);
-    }
-    LAExtrapolateColumn(work.columns, c, kRefinements, kRefinementRatio, work.result);
-}
 
 void FinishDifference(int c, double* column, const double* minus, double h) {
     for (int e = 0; e < c; ++e) column[e] = (column[e] - minus[e]) * 0.5 / h;

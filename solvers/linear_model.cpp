@@ -15,7 +15,10 @@
 #include "runtime/vex_alloc.h"
 #include "solvers/implicit_linearization.h"
 #include "solvers/linear_analysis_settings.h"
+#include "solvers/linearization_columns.h"
 #include "solvers/sparse_matrix.h"
+
+using namespace linearization_columns;
 
 namespace {
 
@@ -24,59 +27,6 @@ int g_perturbedVariable = -1;
 double g_perturbationStep = 0.0;
 double g_perturbationSign = 1.0;
 int g_fileCounter = 0;
-
-constexpr double kUnwritten = -1e30;
-constexpr int kRefinements = 5;
-constexpr double kRefinementRatio = 16.0;
-
-// The work arrays of a builder, released also when a fatal stop unwinds through it.
-struct OwnedWork {
-    LAWork work{};
-    ~OwnedWork() { LAFreeWork(&work); }
-};
-
-// The linearisation mark over one column.
-struct LinearizingColumn {
-    LinearizingColumn() { SetLinearizing(); }
-    ~LinearizingColumn() { ClearLinearizing(); }
-    LinearizingColumn(const LinearizingColumn&) = delete;
-    LinearizingColumn& operator=(const LinearizingColumn&) = delete;
-};
-
-void ReportNoStorage() { VexFprintf(stderr, "\n\nCan't malloc storage for linear analysis array\n\n"); }
-
-// A finished column of c values becomes column k of the block.
-void StoreColumn(SparseMatrix* block, int k, int c, const double* column) {
-    if (block->storage == 0)
-        std::memcpy(block->denseValues + static_cast<std::size_t>(k) * block->dim2, column,
-                    static_cast<std::size_t>(c) * sizeof(double));
-    else
-        IncludeExpandedColumnToSparseMatrix(block, column, k);
-}
-
-// One column by the perturbation rules: first step 1e-7 |v| + 1e-8, up to three tries a
-// thousand times larger while the difference is all zero, then four more steps growing by
-// 4 and the extrapolation of the five. tryStep (h, column) fills c central differences at
-// step h. The result is left in work.result.
-template <class TryStep>
-void DifferenceColumn(double v, int c, LAWork& work, double* step, TryStep tryStep) {
-    *step = 1e-7 * std::fabs(v) + 1e-8;
-    bool found = false;
-    for (int attempt = 0; attempt < 3 && !found; ++attempt) {
-        if (attempt > 0) *step *= 1000.0;
-        tryStep(*step, work.columns[0]);
-        found = !LAColumnIsZero(c, work.columns[0]);
-    }
-    if (!found) {
-        std::fill(work.result, work.result + c, 0.0);
-        return;
-    }
-    for (int k = 1; k < kRefinements; ++k) {
-        *step *= 4.0;
-        tryStep(*step, work.columns[k]);
-    }
-    LAExtrapolateColumn(work.columns, c, kRefinements, kRefinementRatio, work.result);
-}
 
 // The dependent values of a block row set: derivatives of the selected states (A, B) or
 // observer variables (C, D).
