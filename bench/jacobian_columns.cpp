@@ -5,17 +5,11 @@
 // evaluation's bit for bit.
 //
 //     jacobian_columns [seconds to run before measuring, default 60]
-//
-// It needs the submodel libraries and the pack's parameter values; a build without them
-// (VEX_BENCH_PACK_MODEL off) says so and measures nothing.
-#include <cstdio>
-
-#if VEX_BENCH_PACK_MODEL
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -140,13 +134,3 @@ int main(int argc, char** argv) {
     return 0;
 }
 
-#else
-
-int main() {
-    std::printf(
-        "jacobian_columns: needs the submodel libraries and the pack's parameter values, which this build "
-        "does not have (VEX_BENCH_PACK_MODEL off); nothing measured.\n");
-    return 0;
-}
-
-#endif

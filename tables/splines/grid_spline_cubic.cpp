@@ -364,6 +364,16 @@ struct HermiteSlot {
     std::vector<double> values;
     std::vector<int> rows;
     std::vector<int> counts;
+    // The matrices live as long as the code that made them: a block unloaded from its host
+    // gives them back. Their columns are the slot's own data, freed with it.
+    ~HermiteSlot() {
+        if (matrix == nullptr) return;
+        for (int q = 0; q < matrix->dim1; ++q) {
+            matrix->columnValues[q] = nullptr;
+            matrix->columnRows[q] = nullptr;
+        }
+        FreeSparseMatrix(matrix);
+    }
 };
 
 HermiteSlot g_hermite[kNdSplineMaxCubicDimension + 1];
@@ -401,8 +411,7 @@ SparseMatrix* HermiteCoefficientMatrix(int d) {
     }
     SparseMatrix* m = GetSparseMatrixPtr(order, order, 1);
     if (m == nullptr) return nullptr;
-    // The columns point into the slot's own constant data; the matrix is never handed to
-    // FreeSparseMatrix.
+    // The columns point into the slot's own constant data; only the slot frees the matrix.
     for (int q = 0; q < order; ++q) {
         const std::size_t start = starts[static_cast<std::size_t>(q)];
         m->columnValues[q] = slot.values.data() + start;

@@ -15,6 +15,7 @@
 #include "model/api/model_symbols.h"
 #include "model/generated/model_statements.h"
 #include "model/generated/pack_model.h"
+#include "model/pack_model_system.h"
 #include "runtime/discontinuity.h"
 #include "runtime/end_registry.h"
 #include "runtime/fatal_stop.h"
@@ -25,100 +26,20 @@
 #include "support/capture.h"
 #include "support/fake_submodels/fake_submodels.h"
 
-// One system of the pack model from its creation to its end. Arrays are zero as created;
-// parameters and stores stay zero unless a test sets them (the doubles read none of them).
-class PackSystem {
+// The pack's system over the doubles: their log and scripts emptied before, the script
+// after, and the poison the doubles look for in what they read.
+class PackSystem : public PackModelSystem {
 public:
-    PackSystem() {
+    PackSystem() : PackModelSystem(FakePoison()) {
         FakeClearLog();
         FakeClearScript();
         FakeWatchVariable(-1);
-        EXPECT_EQ(CreateModelDataBlock(&block_, &ModelDescription, ParameterDirectory, VariableIdTable,
-                                       InstanceNameTable, StateVariableList, ConstantVariableList),
-                  0);
-        EXPECT_EQ(CreateGlobalSystem(&s, block_, kModelStateCount, ModelToolVersion()), 0);
-        if (s == nullptr) return;
-        SetGlobalSystem(s);
-        // What instantiation installs, and what set-up leaves: a dynamic run from 0.
-        SetGlobalSystemFixed(s, ModelDescription.field[kDescFixedValues], FixedVariableList);
-        s->titlesCallback = ModelVariableTitles;
-        s->evaluate = ModelEvaluate;
-        s->evaluateForState = ModelEvaluateForState;
-        s->stopCallback = ModelExit;
-        s->exitCode = 0;
-        SetRunType(kRunDynamic);
-        SetStartTime(0.0);
-        FakeSetBases(s, s->derivatives, ModelStaticCells, kModelStaticCellCount);
+        if (s != nullptr) FakeSetBases(s, s->derivatives, ModelStaticCells, kModelStaticCellCount);
     }
     ~PackSystem() {
-        if (s == nullptr) {
-            DestroyModelDataBlock(&block_);
-        } else {
-            if (!terminated) Terminate();
-            SetGlobalSystem(s);
-            ReleaseAtEndRegistry();
-            SetGlobalSystem(nullptr);
-            DestroyGlobalSystem(&s);
-        }
+        Release();
         FakeClearScript();
     }
-    PackSystem(const PackSystem&) = delete;
-    PackSystem& operator=(const PackSystem&) = delete;
-
-    template <class Body>
-    int Guard(Body&& body) {
-        SetGlobalSystem(s);
-        return VexGuard(s, std::forward<Body>(body));
-    }
-
-    // As the initialisation of a host solver: initial values in place, first call raised,
-    // then the submodels. Every variable that is not a state, constant, input or fixed
-    // variable holds the poison, and so do the derivatives.
-    int Initialize() {
-        SetGlobalSystem(s);
-        ApplyInitialValues(block_, s->states, s->constantValues);
-        Poison();
-        s->firstCall = 1;
-        s->time = -1e30;
-        return Guard([&] {
-            ModelPreInitialize(s, s->states);
-            ModelInitializeSubmodels(s, s->states);
-        });
-    }
-
-    int Evaluate(int* flag, double t = 0.0) {
-        return Guard([&] { ModelEvaluate(s, t, s->states, s->derivatives, nullptr, flag); });
-    }
-    // An evaluation with flag value; the flag it leaves in *result.
-    int Evaluate(int flag, double t, int* result) {
-        *result = flag;
-        return Evaluate(result, t);
-    }
-
-    int Terminate() {
-        terminated = true;
-        return Guard([&] { ModelTerminate(s); });
-    }
-
-    void Poison() {
-        std::vector<bool> role(kModelVariableCount, false);
-        for (int k = 0; k < kModelStateCount; ++k) role[StateVariableList[k]] = true;
-        for (int k = 0; k < kModelConstantCount; ++k) role[ConstantVariableList[k]] = true;
-        for (int k = 0; k < kModelInputCount; ++k) role[InputVariableList[k]] = true;
-        for (int k = 0; k < ModelDescription.field[kDescFixedValues]; ++k) role[FixedVariableList[k]] = true;
-        for (int v = 0; v < kModelVariableCount; ++v)
-            if (!role[v]) s->variables[v] = FakePoison();
-        for (int k = 0; k < kModelStateCount; ++k) s->derivatives[k] = FakePoison();
-    }
-
-    double* v() const { return s->variables; }
-    ModelDataBlock* block() const { return block_; }
-
-    GlobalSystem* s = nullptr;
-    bool terminated = false;
-
-private:
-    ModelDataBlock* block_ = nullptr;
 };
 
 class PackModelTest : public testing::Test {
