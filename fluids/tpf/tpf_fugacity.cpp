@@ -148,6 +148,25 @@ Blocks BuildAt(TpfFluid* f, const double* x, double rho, double T, bool third = 
     return Build(f, x, rho * tpf_mix_reducing_volume(f, xx), tpf_mix_reducing_temperature(f, xx) / T, third);
 }
 
+// Only the sums the pressure functions need: the spinodal scans call them by the ten thousand.
+Blocks SumsAt(TpfFluid* f, const double* x, double rho, double T, bool third) {
+    Blocks b;
+    double* xx = const_cast<double*>(x);
+    b.n = Count(f);
+    b.vr = tpf_mix_reducing_volume(f, xx);
+    b.tr = tpf_mix_reducing_temperature(f, xx);
+    b.delta = rho * b.vr;
+    b.tau = b.tr / T;
+    b.ad = tpf_mix_alphar_d(f, x, b.delta, b.tau);
+    b.add = tpf_mix_alphar_dd(f, x, b.delta, b.tau);
+    b.adt = tpf_mix_alphar_dt(f, x, b.delta, b.tau);
+    if (third) {
+        b.addd = tpf_mix_alphar_ddd(f, x, b.delta, b.tau);
+        b.addt = tpf_mix_alphar_ddt(f, x, b.delta, b.tau);
+    }
+    return b;
+}
+
 double Dpdrho(const Blocks& b, double T) { return R * T * (1.0 + 2.0 * b.delta * b.ad + b.delta * b.delta * b.add); }
 double Dpdt(const Blocks& b, double rho) { return rho * R * (1.0 + b.delta * b.ad - b.delta * b.tau * b.adt); }
 double Ndpdn(const Blocks& b, double rho, double T, int i) {
@@ -217,28 +236,30 @@ void tpf_mix_dnalphar_dn_dx(TpfFluid* f, const double* x, double delta, double t
 // ---- at (x, rho, T) ----
 
 double tpf_mix_x_pressure(TpfFluid* f, const double* x, double rho, double T) {
-    return Pressure(BuildAt(f, x, rho, T), rho, T);
+    return Pressure(SumsAt(f, x, rho, T, false), rho, T);
 }
 
-double tpf_mix_x_dpdt(TpfFluid* f, const double* x, double rho, double T) { return Dpdt(BuildAt(f, x, rho, T), rho); }
+double tpf_mix_x_dpdt(TpfFluid* f, const double* x, double rho, double T) {
+    return Dpdt(SumsAt(f, x, rho, T, false), rho);
+}
 
 double tpf_mix_x_dpdrho(TpfFluid* f, const double* x, double rho, double T) {
-    return Dpdrho(BuildAt(f, x, rho, T), T);
+    return Dpdrho(SumsAt(f, x, rho, T, false), T);
 }
 
 double tpf_mix_x_d2pdrho2(TpfFluid* f, const double* x, double rho, double T) {
-    const Blocks b = BuildAt(f, x, rho, T, true);
+    const Blocks b = SumsAt(f, x, rho, T, true);
     return (R * T * b.delta / rho) * (2.0 * b.ad + 4.0 * b.delta * b.add + b.delta * b.delta * b.addd);
 }
 
 double tpf_mix_x_d2pdrhodt(TpfFluid* f, const double* x, double rho, double T) {
-    const Blocks b = BuildAt(f, x, rho, T, true);
+    const Blocks b = SumsAt(f, x, rho, T, true);
     const double d = b.delta, t = b.tau;
     return R * (1.0 + 2.0 * d * b.ad + d * d * b.add - 2.0 * d * t * b.adt - d * d * t * b.addt);
 }
 
 double tpf_mix_x_drhodt(TpfFluid* f, const double* x, double rho, double T) {
-    const Blocks b = BuildAt(f, x, rho, T);
+    const Blocks b = SumsAt(f, x, rho, T, false);
     return -Dpdt(b, rho) / Dpdrho(b, T);
 }
 
