@@ -210,3 +210,34 @@ TEST_F(TpfFugacity, PressureAndFugacityDerivativesAgreeWithDifferences) {
 }
 
 }  // namespace
+
+namespace {
+
+class TpfFugacityLimits : public tpftest::TpfRun {};
+
+TEST_F(TpfFugacityLimits, FugacitiesDoNotOverflow) {
+    // Far beyond the liquid the repulsion drives exp(d(n alpha_r)/dn_i) past any double: the
+    // fugacity takes 1e100 for the exponential instead.
+    auto f = MakeMixture({9, 11}, {0.6977, 0.3023});
+    ASSERT_TRUE(f);
+    const double* x = f->mole_fractions;
+    const double T = 150.0;
+    double found = 0.0;
+    for (double rho = 30.0; rho < 200.0 && found == 0.0; rho *= 1.05) {
+        double ln[5];
+        tpf_mix_ln_xphi(f.get(), x, rho, T, ln);
+        double* xx = const_cast<double*>(x);
+        const double delta = rho * tpf_mix_reducing_volume(f.get(), xx);
+        const double tau = tpf_mix_reducing_temperature(f.get(), xx) / T;
+        const double Z = 1.0 + delta * tpf_mix_alphar_d(f.get(), x, delta, tau);
+        if (ln[0] - std::log(x[0] / Z) > 230.0) found = rho;
+    }
+    std::printf("exponent above 230 from %g mol/dm3\n", found);
+    ASSERT_GT(found, 0.0);
+    double fug[5];
+    tpf_mix_fugacity(f.get(), x, T, found, fug);
+    EXPECT_EQ(fug[0], x[0] * found * kTpfMixR * T * 1e100);
+    EXPECT_TRUE(std::isfinite(fug[1]));
+}
+
+}  // namespace
