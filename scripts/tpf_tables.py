@@ -35,6 +35,8 @@ import math
 import os
 import sys
 
+import tpf_tables_mixtures
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOP = os.path.dirname(HERE)
 DATABASE_FILE = "fluids/tpf/tpf_database_table.cpp"
@@ -1202,6 +1204,7 @@ def main(argv):
         return 3
     pack = Pack(root)
     texts = outputs(pack)
+    texts.update(tpf_tables_mixtures.outputs(pack, globals()))
     status = 0
     for name, text in texts.items():
         path = os.path.join(TOP, name)

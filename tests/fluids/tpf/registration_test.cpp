@@ -66,8 +66,6 @@ TEST_F(Registration, FluidsWithoutTheirModelsDataAreRefused) {
         {16, 77777, "\nNo data for model 77777 of two-phase fluid R236EA: shape factors\n"},
         {42, 3, "\nNo data for model 3 of two-phase fluid CH4O: equation of state\n"},
         {6, 3, "\nNo data for model 3 of two-phase fluid H2O2: equation of state\n"},
-        // The blends' viscosity needs their mixture record.
-        {24, 21768, "\nThe two-phase function tpf_mix_build is not part of this build\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("code " + std::to_string(c.code));

@@ -134,11 +134,9 @@ TEST_F(SaturationConstruction, EachLineMeetsThePacksSaturationPressureAndItsAnci
 
 TEST_F(SaturationConstruction, EveryModelOfTheDatabaseRegistersWithItsLine) {
     // Refused for want of data: H2O2 and R13B1 (no equation, no ideal part), R236EA's shape
-    // factors, methanol's equation (its association term is not in the pack), and the blends,
-    // whose viscosity needs the mixture model.
+    // factors and methanol's equation (its association term is not in the pack).
     auto refused = [](int code, int model) {
-        return code == 6 || code == 13 || (code == 16 && model == 77777) || (code >= 23 && code <= 26) ||
-               (code == 42 && model == 3);
+        return code == 6 || code == 13 || (code == 16 && model == 77777) || (code == 42 && model == 3);
     };
     auto vapourPressure = [](int code) -> const PackAncillary* {
         for (const PackAncillary& a : kSaturationAncillaries)
@@ -192,7 +190,7 @@ TEST_F(SaturationConstruction, EveryModelOfTheDatabaseRegistersWithItsLine) {
             }
         }
     }
-    EXPECT_EQ(lines, 67);
+    EXPECT_EQ(lines, 71);  // the four blends included
 }
 
 TEST_F(SaturationConstruction, LinesReachTheLowerLimitPastADensityMaximumAndFailedStarts) {
