@@ -169,6 +169,7 @@ bool CallBlock(HostBlock* block, SFunctionMethod method) {
             std::fprintf(trace, " t=%.17g %s", S.t, MajorMinor(S));
         std::fputc('\n', trace);
     }
+    if (method >= 0 && method < kMethodCount) ++block->counters.calls[method];
     const bool resetBefore = S.solverNeedsReset;
     mxGetPr(block->methodArgument)[0] = static_cast<double>(method);
     const mxArray* arguments[2] = {block->methodArgument, block->simStructArgument};

@@ -50,6 +50,15 @@ std::unique_ptr<BlockLibrary> LoadBlockLibrary(const std::string& path, std::str
 std::unique_ptr<BlockLibrary> LinkedBlockLibrary(const std::string& name, MexFunctionEntry entry,
                                                  MexVersionEntry version, std::string* error);
 
+// What the last run did: callbacks made, by method, and the solver's own figures.
+struct SimulationCounters {
+    long long calls[kMethodCount] = {};
+    long long rejectedSteps = 0;       // ode45 trials its error control refused
+    long long zeroCrossingEvents = 0;  // crossings located
+    long long bisections = 0;
+    long long restarts = 0;            // steps begun afresh from the live states
+};
+
 struct HostBlock {
     BlockLibrary* library = nullptr;
     SimStruct sim;
@@ -60,6 +69,7 @@ struct HostBlock {
     // exception); failed is set with it.
     bool failed = false;
     std::string errorText;
+    SimulationCounters counters;
 
     HostBlock() = default;
     HostBlock(const HostBlock&) = delete;

@@ -88,6 +88,18 @@ bool ZeroCrossings(Run& run, double t, Vector* z) {
     return true;
 }
 
+// A point tried while a crossing is located: the minor outputs there, then the signals.
+// Nothing integrates from it, so it takes no derivatives (as the platform's locator
+// does); a block evaluates its signals with the outputs or in mdlZeroCrossings.
+bool LocatingPoint(Run& run, double t, const Vector& x, Vector* z) {
+    SimStruct& S = *run.S;
+    S.t = t;
+    S.majorTimeStep = false;
+    SetStates(run, x);
+    if (!CallBlock(run.block, kMethodOutputs)) return false;
+    return ZeroCrossings(run, t, z);
+}
+
 // A signal crossed when it left its nonzero sign.
 bool Crossed(const Vector& left, const Vector& right) {
     for (std::size_t i = 0; i < left.size(); ++i) {
@@ -304,6 +316,7 @@ int RunDp45(Run& run) {
             }
             h = hAbsUsed * std::max(0.2, 0.9 * std::pow(errorNorm, -0.2));
             rejected = true;
+            ++run.block->counters.rejectedSteps;
         }
 
         // The accepted step ends with the zero-crossing signals at its end; a crossing is
@@ -324,9 +337,7 @@ int RunDp45(Run& run) {
                     const double tm = ta + 0.5 * (tb - ta);
                     if (tm <= ta || tm >= tb) break;
                     DenseOutput(step, tm, &trial);
-                    Vector ignored;
-                    if (!Stage(run, tm, trial, &ignored) || !ZeroCrossings(run, tm, &zTrial))
-                        return kSimulationBlockError;
+                    if (!LocatingPoint(run, tm, trial, &zTrial)) return kSimulationBlockError;
                     ++bisections;
                     if (Crossed(zLeft, zTrial)) {
                         tb = tm;
@@ -335,6 +346,8 @@ int RunDp45(Run& run) {
                     }
                 }
                 tEnd = tb;
+                ++run.block->counters.zeroCrossingEvents;
+                run.block->counters.bisections += bisections;
                 if (tb < tNew) {
                     DenseOutput(step, tb, &trial);
                     xEnd = &trial;
@@ -359,6 +372,7 @@ int RunDp45(Run& run) {
                       atBreakpoint ? " input breakpoint" : "");
             S.solverNeedsReset = false;
             if (t >= tf) break;
+            ++run.block->counters.restarts;
             if (!Derivatives(run, t, x, true, &f)) return kSimulationBlockError;
             if (!AllFinite(f))
                 return SolverFailed(run, Format("ode45 failed at t = %.17g: the derivatives are not finite", t));
@@ -444,6 +458,7 @@ int RunPreparedSimulation(HostBlock* block, const SimulationSettings& settings, 
                           std::string* message) {
     SimStruct& S = block->sim;
     Run run{block, &S, &settings, &observer, {}, {}, message};
+    block->counters = SimulationCounters();
     if (!CheckSimulationSettings(settings, message)) return kSimulationBadInput;
 
     if (!CallBlock(block, kMethodInitializeSizes)) {

@@ -47,6 +47,7 @@ void ModelEvaluate(GlobalSystem* system, double t, double* y, double* yp, double
         GetDiscontinuityCells(&system->discontinuityFlagCell, &system->discontinuityStatusCell);
     int* flagCell = system->discontinuityFlagCell;
     int* statusCell = system->discontinuityStatusCell;
+    const DiscontinuityState* discontinuity = system->discontinuityState;
     int logged = 0;
     TakePanicRequest();
     if (isstabrun()) {
@@ -84,10 +85,13 @@ void ModelEvaluate(GlobalSystem* system, double t, double* y, double* yp, double
         s.call(frame);
         // A submodel reports through the status cell; a value above 2 written into the
         // working flag itself stays.
-        if (frame.flag <= kEvalCheck) frame.flag = GetDiscontinuityStatus();
+        if (frame.flag <= kEvalCheck) frame.flag = *statusCell;
         if (*flag == kEvalLinearisation)
             LAPerturbInput(system, flag);
-        else if (entry != kEvalLinearisation)
+        // Most calls report nothing: the check runs only for a report, a flag out of range
+        // or a pending panic, and has nothing left to do once it has logged.
+        else if (entry != kEvalLinearisation && logged == 0 &&
+                 (frame.flag < entry || frame.flag > kEvalCheck || discontinuity->panicRequest != 0))
             CheckSubmodelDiscFlag(system, flag, &frame.flag, &entry, s.submodel, frame.instance, &logged);
     }
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include "host_test_support.h"
@@ -169,6 +170,65 @@ TEST(Ode45, LocatesAZeroCrossingWithoutResetToRounding) {
     EXPECT_LT(restart, derivatives);
     EXPECT_NE(text.find(": zero crossing\n", restart), std::string::npos);
     EXPECT_EQ(text.find("zero crossing located", located + 1), std::string::npos);  // one event only
+}
+
+// Each point tried while a crossing is located costs the block its minor outputs and its
+// signals, never derivatives; the run's counters agree with the trace.
+TEST(Ode45, LocatingACrossingTakesNoDerivatives) {
+    SimulationSettings settings;
+    settings.tFinal = 3.0;
+    TempDir dir;
+    std::FILE* trace = std::fopen((dir / "trace.txt").c_str(), "w");
+    std::string error;
+    auto library = LoadBlockLibrary(VEX_TEST_BLOCK, &error);
+    ASSERT_NE(library, nullptr) << error;
+    library->io.trace = trace;
+    auto block = CreateHostBlock(library.get(), "untitled/vextest", {Reals({2, 0, 1.2345})}, &error);
+    ASSERT_NE(block, nullptr) << error;
+    std::string message;
+    ASSERT_EQ(RunSimulation(block.get(), settings, {}, &message), kSimulationDone) << message;
+    std::fclose(trace);
+
+    const std::string text = ReadText(dir / "trace.txt");
+    const std::size_t located = text.find("zero crossing located at t=1.2345");
+    ASSERT_NE(located, std::string::npos);
+    int bisections = 0;
+    ASSERT_EQ(std::sscanf(text.c_str() + text.find(" after ", located), " after %d bisections", &bisections), 1);
+    ASSERT_GT(bisections, 10);
+    // From the last stage of the step to the located point: the step's end signals, then
+    // one outputs and one signal call per point tried.
+    const std::size_t lastStage = text.rfind("mdlDerivatives", located);
+    ASSERT_NE(lastStage, std::string::npos);
+    std::istringstream lines(text.substr(lastStage, located - lastStage));
+    std::string line;
+    int outputs = 0, signals = 0, derivatives = 0;
+    while (std::getline(lines, line)) {
+        if (line.rfind("mdlOutputs", 0) == 0) {
+            ++outputs;
+            EXPECT_NE(line.find(" minor"), std::string::npos) << line;
+        }
+        signals += line.rfind("mdlZeroCrossings", 0) == 0;
+        derivatives += line.rfind("mdlDerivatives", 0) == 0;
+    }
+    EXPECT_EQ(derivatives, 1);  // the step's last stage
+    EXPECT_EQ(outputs, bisections);
+    EXPECT_EQ(signals, bisections + 1);
+
+    const SimulationCounters& counters = block->counters;
+    EXPECT_EQ(counters.zeroCrossingEvents, 1);
+    EXPECT_EQ(counters.bisections, bisections);
+    EXPECT_EQ(counters.calls[kMethodInitializeSizes], 1);
+    EXPECT_EQ(counters.calls[kMethodTerminate], 1);
+    std::istringstream all(text);
+    long long traced[kMethodCount] = {};
+    while (std::getline(all, line))
+        for (int method = 0; method < kMethodCount; ++method)
+            if (line.rfind(SFunctionMethodName(method), 0) == 0 &&
+                (line.size() == std::strlen(SFunctionMethodName(method)) ||
+                 line[std::strlen(SFunctionMethodName(method))] == ' '))
+                ++traced[method];
+    for (int method = 0; method < kMethodCount; ++method)
+        EXPECT_EQ(counters.calls[method], traced[method]) << SFunctionMethodName(method);
 }
 
 TEST(Solvers, InputRowsAreStepPointsAndHoldUntilTheNext) {
