@@ -364,6 +364,20 @@ struct HermiteSlot {
     std::vector<double> values;
     std::vector<int> rows;
     std::vector<int> counts;
+
+    HermiteSlot() = default;
+    HermiteSlot(const HermiteSlot&) = delete;
+    HermiteSlot& operator=(const HermiteSlot&) = delete;
+    // The matrix lasts as long as the code that holds it: a block's library is unloaded
+    // after every simulation, and its matrices go with it. Its columns are the slot's own.
+    ~HermiteSlot() {
+        if (matrix == nullptr) return;
+        for (int q = 0; q < matrix->dim1; ++q) {
+            matrix->columnValues[q] = nullptr;
+            matrix->columnRows[q] = nullptr;
+        }
+        FreeSparseMatrix(matrix);
+    }
 };
 
 HermiteSlot g_hermite[kNdSplineMaxCubicDimension + 1];
