@@ -20,7 +20,6 @@ constexpr std::size_t kSystemPWork = 0;
 constexpr char kRecordMagic[8] = {'V', 'E', 'X', 'P', 'A', 'C', 'K', '1'};
 
 struct Recorder {
-    const PackRunSpec* spec = nullptr;
     PackRecord* record = nullptr;
     bool sized = false;
     bool missing = false;  // a major step without a system or with a variable out of range
@@ -80,6 +79,8 @@ void RecordMajorStep(void* user, const SimStruct& S) {
     for (const SimStructPort& port : S.outputs) record.data.push_back(port.signal.empty() ? 0.0 : port.signal[0]);
     record.data.insert(record.data.end(), values.begin(), values.end());
     record.data.insert(record.data.end(), recorder->left.begin(), recorder->left.end());
+    // Each step needs its own reading.
+    recorder->left.clear();
 }
 
 ParamValue RealColumn(const std::vector<double>& values) {
@@ -160,7 +161,6 @@ PackRunResult RunPack(const PackRunSpec& spec) {
     // Sizes come from the block once it has declared them: from the first major step.
     result.record.variables = spec.variables;
     Recorder recorder;
-    recorder.spec = &spec;
     recorder.record = &result.record;
     recorder.block = block.get();
     recorder.entry = library->entry;
