@@ -364,8 +364,12 @@ struct HermiteSlot {
     std::vector<double> values;
     std::vector<int> rows;
     std::vector<int> counts;
-    // The matrices live as long as the code that made them: a block unloaded from its host
-    // gives them back. Their columns are the slot's own data, freed with it.
+
+    HermiteSlot() = default;
+    HermiteSlot(const HermiteSlot&) = delete;
+    HermiteSlot& operator=(const HermiteSlot&) = delete;
+    // The matrix lasts as long as the code that holds it: a block's library is unloaded
+    // after every simulation, and its matrices go with it. Its columns are the slot's own.
     ~HermiteSlot() {
         if (matrix == nullptr) return;
         for (int q = 0; q < matrix->dim1; ++q) {
@@ -411,7 +415,8 @@ SparseMatrix* HermiteCoefficientMatrix(int d) {
     }
     SparseMatrix* m = GetSparseMatrixPtr(order, order, 1);
     if (m == nullptr) return nullptr;
-    // The columns point into the slot's own constant data; only the slot frees the matrix.
+    // The columns point into the slot's own constant data; the matrix is never handed to
+    // FreeSparseMatrix.
     for (int q = 0; q < order; ++q) {
         const std::size_t start = starts[static_cast<std::size_t>(q)];
         m->columnValues[q] = slot.values.data() + start;
