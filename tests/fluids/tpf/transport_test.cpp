@@ -137,7 +137,7 @@ TEST_F(TpfEnhancement, RecordsAndTheOlchowySengersTerm) {
     ASSERT_NE(water, nullptr);
     EXPECT_EQ(water->t_ref, 970.644);
     EXPECT_EQ(tpf_enhancement_record(5), water);  // kept for the run
-    EXPECT_EQ(tpf_enhancement_record(1), nullptr);
+    EXPECT_EQ(tpf_enhancement_record(24), nullptr);
     EXPECT_EQ(tpf_enhancement_record(-1), nullptr);
     EXPECT_EQ(tpf_enhancement_record(kTpfEnhancementRows), nullptr);
     for (int i : {0, 2, 33, 34}) {

@@ -1,0 +1,213 @@
+// The table-driven viscosity and conductivity entries: each entry against its source form
+// evaluated directly, the documented entries read back, the forms' special codes, the told
+// papers' check values and air against python3-iapws.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "fluids/tpf/tpf_fluid.h"
+#include "fluids/tpf/tpf_system.h"
+#include "fluids/tpf/tpf_transport.h"
+#include "tpf_test_support.h"
+
+namespace {
+
+using tpftest::Numbers;
+using tpftest::RunPython;
+using tpftest::SourcePath;
+
+double Relative(double a, double b) { return std::fabs(a - b) / std::max(std::fabs(b), 1e-300); }
+
+std::vector<double> Values(const std::vector<std::string>& line, std::size_t from = 1) {
+    std::vector<double> v;
+    for (std::size_t i = from; i < line.size(); ++i) v.push_back(std::stod(line[i]));
+    return v;
+}
+
+TpfFluid Bare(double molarMass) {
+    TpfFluid f{};
+    f.molar_mass_g = molarMass;
+    f.molar_mass = molarMass / 1000.0;
+    return f;
+}
+
+class TpfGeneralTransport : public tpftest::TpfRun {
+protected:
+    TpfFluid* Register(int code) {
+        int index = -1;
+        EXPECT_EQ(tpf_register_fluid_(code, tpf_default_model_code(code), 1, nullptr, nullptr, code, 1, &index), 0);
+        return index > 0 ? tpf_checked_fluid(index) : nullptr;
+    }
+};
+
+TEST_F(TpfGeneralTransport, EntriesEqualTheirSourceFormsEvaluatedDirectly) {
+    const auto ref = RunPython(SourcePath("fluids/tpf/general_transport_reference.py"), "viscosity conductivity", "");
+    if (ref.status == 4) GTEST_SKIP() << "the published-data pack is not beside the repository";
+    if (!ref.skip.empty()) GTEST_SKIP() << ref.skip;
+    ASSERT_EQ(ref.status, 0) << ref.text;
+    int viscosityLines = 0, conductivityLines = 0;
+    for (const auto& line : ref.lines) {
+        SCOPED_TRACE(line[0] + " " + line[1] + Numbers(Values(line, 2)));
+        if (line[0] == "visc") {
+            const auto v = Values(line, 2);
+            const double M = v[0], T = v[1], rho = v[2];
+            TpfFluid f = Bare(M);
+            f.viscosity_data = tpf_viscosity_model(std::stoi(line[1]));
+            ASSERT_NE(f.viscosity_data, nullptr);
+            // Relative to the size of the parts: some dense states lie where the terms cancel.
+            const double scale = v[7];
+            EXPECT_LE(std::fabs(tpf_viscosity_general(&f, rho * M, T, nullptr) - v[3]), 1e-12 * scale);
+            EXPECT_LT(Relative(tpf_viscosity_dilute(f.viscosity_data, T), v[4]), 1e-12);
+            EXPECT_LE(std::fabs(tpf_viscosity_background(f.viscosity_data, T, rho) - v[5]), 1e-12 * scale);
+            EXPECT_LE(std::fabs(tpf_viscosity_residual(f.viscosity_data, T, rho) - v[6]), 1e-12 * scale);
+            ++viscosityLines;
+        } else if (line[0] == "cond") {
+            const auto v = Values(line, 3);
+            const double M = v[0], T = v[1], rho = v[2];
+            TpfFluid f = Bare(M);
+            f.conductivity_data = tpf_conductivity_model(std::stoi(line[1]));
+            ASSERT_NE(f.conductivity_data, nullptr);
+            const int viscosityEntry = std::stoi(line[2]);
+            if (viscosityEntry >= 0) f.viscosity_data = tpf_viscosity_model(viscosityEntry);
+            const double scale = std::fabs(v[3]) + std::fabs(v[4]) + std::fabs(v[5]);
+            EXPECT_LE(std::fabs(tpf_conductivity_general(&f, rho * M, T, 0.0) - v[3]), 1e-12 * scale);
+            EXPECT_LE(std::fabs(tpf_conductivity_dilute(&f, T) - v[4]), 1e-12 * scale);
+            EXPECT_LE(std::fabs(tpf_conductivity_residual(f.conductivity_data->record, T, rho) - v[5]), 1e-12 * scale);
+            ++conductivityLines;
+        }
+    }
+    EXPECT_GT(viscosityLines, 400);
+    EXPECT_GT(conductivityLines, 500);
+}
+
+TEST_F(TpfGeneralTransport, DocumentedEntriesReadBack) {
+    const std::vector<double> rainwaterFriend = {-19.572881, 219.73999, -1015.3226, 2471.0125, -3375.1717,
+                                                 2491.6597,  -787.26086, 14.085455,  -0.34664158};
+    ViscosityModel* r134a = tpf_viscosity_model(1);
+    ASSERT_NE(r134a, nullptr);
+    EXPECT_EQ(r134a->residual_form, 111);
+    EXPECT_EQ(r134a->n_num1, 7);
+    EXPECT_EQ(r134a->n_num2, 1);
+    EXPECT_EQ(r134a->n_den, 2);
+    EXPECT_EQ(r134a->k, -3);
+    for (int entry : {1, 7, 10, 11, 13, 14, 17}) {
+        SCOPED_TRACE(entry);
+        ViscosityModel* m = tpf_viscosity_model(entry);
+        ASSERT_NE(m, nullptr);
+        ASSERT_NE(m->initial, nullptr);
+        EXPECT_EQ(m->initial->form, 555);
+        ASSERT_EQ(m->initial->n, 9);
+        for (int i = 0; i < 9; ++i) EXPECT_EQ(m->initial->coefficients[i], rainwaterFriend[i]);
+    }
+    const double methane[] = {-3.03281, 16.9189, -37.1894, 41.2889, -24.6159, 8.94884, -1.87392, 0.209661, -0.00965704};
+    ViscosityModel* ch4 = tpf_viscosity_model(4);
+    ASSERT_NE(ch4, nullptr);
+    EXPECT_EQ(ch4->collision_form, 210);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(ch4->collision[i], methane[i]);
+    ViscosityModel* nh3 = tpf_viscosity_model(5);
+    ASSERT_NE(nh3, nullptr);
+    ASSERT_NE(nh3->initial, nullptr);
+    EXPECT_EQ(nh3->initial->form, 444);
+    EXPECT_EQ(nh3->initial->n, 13);
+    for (int entry : {12, 15}) {
+        EXPECT_EQ(tpf_viscosity_model(entry)->residual_form, 222);
+        EXPECT_EQ(tpf_viscosity_model(entry)->initial, nullptr);  // no initial-density term with 222
+    }
+    EXPECT_EQ(tpf_viscosity_model(15)->collision_form, 210);
+    for (int entry : {0, 8, 18}) EXPECT_EQ(tpf_viscosity_model(entry)->residual_form, 333);
+    EXPECT_EQ(tpf_viscosity_model(19), nullptr);  // the fluid of the 210 entry is not identified
+    EXPECT_EQ(tpf_viscosity_model(20), nullptr);
+
+    const ConductivityCoefficients* co2 = tpf_conductivity_model(1)->record;
+    EXPECT_EQ(co2->t_red, 251.196);
+    EXPECT_EQ(co2->lambda_red, 0.001);
+    ASSERT_EQ(co2->n, 2);
+    EXPECT_EQ(co2->dilute_coefficients[0], 7.53783);
+    EXPECT_EQ(co2->dilute_exponents[0], 0.5);
+    EXPECT_EQ(co2->dilute_coefficients[1], 0.0481097);
+    EXPECT_EQ(co2->dilute_exponents[1], -99.0);
+    ASSERT_EQ(co2->m, 6);
+    const double co2Den[] = {0, -1, -2, -3, -6, -7};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(co2->dilute_exponents[2 + i], co2Den[i]);
+    const ConductivityCoefficients* ch4c = tpf_conductivity_model(3)->record;
+    ASSERT_EQ(ch4c->n, 3);
+    EXPECT_EQ(ch4c->dilute_coefficients[0], 1.45885);
+    EXPECT_EQ(ch4c->dilute_exponents[1], -1.0);
+    EXPECT_EQ(ch4c->dilute_coefficients[1], -0.437716);
+    EXPECT_EQ(ch4c->dilute_exponents[2], -96.0);
+    bool special = false;
+    for (int i = 0; i < ch4c->n_r; ++i)
+        special = special || (ch4c->residual_n[i] == 1 && ch4c->residual_t[i] == 0 && ch4c->residual_d[i] == 0 &&
+                              ch4c->residual_l[i] == -99);
+    EXPECT_TRUE(special);
+    for (int entry : {2, 5, 19}) EXPECT_EQ(tpf_conductivity_model(entry)->record->dilute_exponents[0], -97.0);
+    EXPECT_EQ(tpf_conductivity_model(22)->record->n, 7);
+    EXPECT_EQ(tpf_conductivity_model(22)->record->m, 4);
+    EXPECT_EQ(tpf_enhancement_record(5)->t_ref, 970.644);
+}
+
+// The form-222 residual vanishes at zero density (the lone exp(q) is subtracted).
+TEST_F(TpfGeneralTransport, Form222ResidualIsZeroAtZeroDensity) {
+    for (int entry = 0; entry < kTpfViscosityEntries; ++entry) {
+        ViscosityModel* m = tpf_viscosity_model(entry);
+        if (m == nullptr || m->residual_form != 222) continue;
+        for (double T : {150.0, 300.0, 600.0}) {
+            EXPECT_EQ(tpf_viscosity_residual(m, T, 0.0), 0.0) << entry << " " << T;
+        }
+    }
+    // Code 121: the Neufeld integral.
+    ViscosityModel* heptane = tpf_viscosity_model(12);
+    const double T = 400.0;
+    EXPECT_DOUBLE_EQ(tpf_viscosity_dilute(heptane, T),
+                     heptane->z * std::sqrt(T) / (heptane->sigma * heptane->sigma * tpf_collision_neufeld(T / heptane->eps_k)) *
+                         1e-6);
+}
+
+// -99 in the dilute sum overwrites what came before; in the residual sum it divides the terms
+// before it by the saturated-vapour density, below the reducing temperature and density only.
+TEST_F(TpfGeneralTransport, SpecialCodesOfTheConductivitySums) {
+    double coefficients[] = {5.0, 0.0, 1.0};
+    double exponents[] = {0.5, -99.0, 0.0};
+    double rn[] = {2.0, 1.0, 3.0}, rt[] = {0.0, 0.0, 0.0}, rd[] = {1.0, 0.0, 1.0}, rl[] = {0.0, -99.0, 0.0};
+    ConductivityCoefficients c{};
+    c.n = 2;
+    c.m = 1;
+    c.t_red = 251.196;
+    c.lambda_red = 0.001;
+    c.dilute_coefficients = coefficients;
+    c.dilute_exponents = exponents;
+    c.n_r = 3;
+    c.residual_t_red = 190.551;
+    c.residual_rho_red = 10.139;
+    c.residual_lambda_red = 1.0;
+    c.residual_n = rn;
+    c.residual_t = rt;
+    c.residual_d = rd;
+    c.residual_l = rl;
+    ConductivityModel model{nullptr, &c};
+    TpfFluid f = Bare(44.0098);
+    f.conductivity_data = &model;
+    const double first = tpf_conductivity_dilute(&f, 300.0);
+    coefficients[0] = 0.0;
+    EXPECT_EQ(tpf_conductivity_dilute(&f, 300.0), first);
+    const double r = 3.0, P = 0.02387869 * r + 4.350794 - 10.33404 / r + 7.98159 / (r * r) - 1.940558 / (r * r * r);
+    EXPECT_DOUBLE_EQ(first, 0.4 * 0.475598 * std::sqrt(300.0) * (3.5 + std::exp(-183.5 / 300.0) * P) * 0.001);
+
+    const double rho = 2.0, delta = rho / 10.139;
+    for (double T : {120.0, 180.0}) {
+        const double theta = 1.0 - T / 190.551;
+        const double A = -1.880284 * std::pow(theta, 0.354) +
+                         std::pow(theta, 5.0 / 6.0) * (-2.8526531 - 3.000648 * std::pow(theta, 4.0 / 6.0) -
+                                                        5.251169 * std::pow(theta, 10.0 / 6.0) -
+                                                        13.191869 * std::pow(theta, 20.0 / 6.0) -
+                                                        37.553961 * std::pow(theta, 38.0 / 6.0));
+        EXPECT_NEAR(tpf_conductivity_residual(&c, T, rho), 2.0 * delta / std::exp(A) + 3.0 * delta, 1e-13) << T;
+    }
+    EXPECT_DOUBLE_EQ(tpf_conductivity_residual(&c, 200.0, rho), 5.0 * delta);
+    EXPECT_DOUBLE_EQ(tpf_conductivity_residual(&c, 150.0, 11.0), 5.0 * 11.0 / 10.139);
+}
+
+}  // namespace
