@@ -5,9 +5,14 @@ the form of its source (the pack's block or the told paper's), not through the t
     viscosity     one line per state: visc ENTRY M T RHO eta eta0 background residual size
                   (size: the sum of the parts' magnitudes, the scale of rounding)
     conductivity  one line per state: cond ENTRY VISCOSITY_ENTRY M T RHO lambda dilute residual
+    told          the told papers' check values: ch4-ideal T eta DEC lambda DEC; ch4 T RHO DEC eta DEC
+                  lambda DEC (Friend et al. 1989; DEC the printed decimals, -1 none); nh3-tp T P eta
+                  DEC and nh3 T RHO DEC eta DEC (Fenghour et al. 1995, P in Pa); co2 T RHO DEC lambda
+                  DEC eta TOL (Vesovic et al. 1990, RHO in kg/m3, TOL the relative tolerance or 0)
     air T RHO ... one line per state: air T RHO_MOLAR mu k, python3-iapws's air (Lemmon & Jacobsen
                   2004 with its critical term) at RHO [kg/m3], RHO_MOLAR with the correlation's
-                  molar mass 28.9586 (exit status 3 without python3-iapws)
+                  molar mass 28.9586; k is -1 where it makes no state (exit status 3 without
+                  python3-iapws)
 
 M is the molar mass [g/mol] the fluid record carries, RHO the molar density [mol/dm3]; Pa s and
 W/(m K). Each entry gets a grid from zero density to 0.8 of its limit and from its lower to its upper
@@ -153,7 +158,37 @@ def air(values):
         sys.exit(3)
     for T, rho in zip(values[0::2], values[1::2]):
         a = Air(T=T, rho=rho)
-        print("air %r %r %r %r" % (T, rho / 28.9586, a.mu, a.k))
+        k = a.k if getattr(a, "k", None) is not None else -1.0  # no state of its own there
+        print("air %r %r %r %r" % (T, rho / 28.9586, Air._visco(rho, T), k))
+
+
+def told(pack):
+    def val(x):
+        if x is None or (isinstance(x, dict) and x["value"] is None):
+            return (0.0, -1)
+        if isinstance(x, dict):
+            return (x["value"], x["decimals"])
+        return (x, 6)
+    ch4 = tt.told_block(pack, "viscosity-4alt-CH4-FriendElyIngham1989")["check_values"]
+    for p in ch4["ideal_gas"]:
+        print("ch4-ideal %r %r %d %r %d" % ((p["T_K"],) + val(p["eta_uPa_s"]) + val(p["lambda_mW_per_m_K"])))
+    for p in ch4["points"] + ch4["saturated_liquid"]:
+        print("ch4 %r %r %d %r %d %r %d" % ((p["T_K"],) + val(p["rho_mol_per_dm3"]) + val(p["eta_uPa_s"]) +
+                                            val(p.get("lambda_mW_per_m_K"))))
+    nh3 = tt.told_block(pack, "viscosity-5-NH3-Fenghour1995")["check_values"]
+    for p in nh3["points"]:
+        print("nh3-tp %r %r %r %d" % ((p["T_K"], p["p_MPa"] * 1e6) + val(p["eta_uPa_s"])))
+    for p in nh3["given_density"]:
+        rho, dec = val(p["rho_mol_per_m3"])
+        print("nh3 %r %r %d %r %d" % ((p["T_K"], rho / 1000.0, dec + 3) + val(p["eta_uPa_s"])))
+    for p in nh3["saturation"]:
+        for side in ("vapour", "liquid"):
+            print("nh3 %r %r %d %r %d" % ((p["T_K"],) + val(p["rho_%s_mol_per_dm3" % side]) +
+                                          val(p["eta_%s_uPa_s" % side])))
+    co2 = tt.told_block(pack, "conductivity-1-CO2-Vesovic1990")["check_values"]
+    for p in co2["points"]:
+        print("co2 %r %r %d %r %d %r %r" % ((p["T_K"],) + val(p["rho_kg_per_m3"]) + val(p["lambda_mW_per_m_K"]) +
+                                            (val(p["eta_uPa_s"])[0], p.get("tolerance_rel", 0.0))))
 
 
 def main(argv):
@@ -164,6 +199,8 @@ def main(argv):
     if root is None or not os.path.isdir(os.path.join(root, "fluids")):
         sys.exit(4)
     pack = tt.Pack(root)
+    if "told" in argv:
+        told(pack)
     visc_of = {}
     for e, (code, source) in sorted(tt.VISCOSITY_ENTRIES.items()):
         if source == "dilute":
