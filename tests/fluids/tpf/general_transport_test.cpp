@@ -317,3 +317,44 @@ TEST_F(TpfToldTransport, AirAgainstIapws) {
 }
 
 }  // namespace
+
+namespace {
+
+// The database's transport words point at filled entries inside their tables, and a
+// conductivity whose dilute part takes the dilute viscosity (-96, -97) belongs to a fluid whose
+// viscosity is a table entry.
+TEST_F(TpfGeneralTransport, DatabaseWordsPointAtFilledEntries) {
+    int kindOne = 0;
+    for (int code = 0; code < kTpfDatabaseFluids; ++code) {
+        SCOPED_TRACE(code);
+        const auto& entry = TpfFluidDatabase[code];
+        const int n = static_cast<int>(entry[0][0]);
+        const double* visc = entry[n + 2];
+        const double* cond = entry[n + 3];
+        if (visc[0] == 1) {
+            ASSERT_GE(visc[1], 0);
+            ASSERT_LT(visc[1], kTpfViscosityEntries);
+            EXPECT_NE(tpf_viscosity_model(static_cast<int>(visc[1])), nullptr);
+            ++kindOne;
+        }
+        if (cond[2] == 1) {
+            ASSERT_GE(cond[3], 0);
+            ASSERT_LT(cond[3], kTpfEnhancementRows);
+            EXPECT_NE(tpf_enhancement_record(static_cast<int>(cond[3])), nullptr);
+        }
+        if (cond[0] != 1) continue;
+        ASSERT_GE(cond[1], 0);
+        ASSERT_LT(cond[1], kTpfConductivityEntries);
+        const ConductivityModel* m = tpf_conductivity_model(static_cast<int>(cond[1]));
+        ASSERT_NE(m, nullptr);
+        for (int i = 0; i < m->record->n; ++i) {
+            const double x = m->record->dilute_exponents[i];
+            if (x == -96.0 || x == -97.0) {
+                EXPECT_EQ(visc[0], 1) << "dilute code " << x;
+            }
+        }
+    }
+    EXPECT_GE(kindOne, 15);
+}
+
+}  // namespace
