@@ -8,7 +8,8 @@ the form of its source (the pack's block or the told paper's), not through the t
     told          the told papers' check values: ch4-ideal T eta DEC lambda DEC; ch4 T RHO DEC eta DEC
                   lambda DEC (Friend et al. 1989; DEC the printed decimals, -1 none); nh3-tp T P eta
                   DEC and nh3 T RHO DEC eta DEC (Fenghour et al. 1995, P in Pa); co2 T RHO DEC lambda
-                  DEC eta TOL (Vesovic et al. 1990, RHO in kg/m3, TOL the relative tolerance or 0)
+                  DEC eta TOL (Vesovic et al. 1990, RHO in kg/m3, TOL the relative tolerance or 0);
+                  nist ENTRY M T RHO eta TOL (later reference correlations, RHO in kg/m3)
     air T RHO ... one line per state: air T RHO_MOLAR mu k, python3-iapws's air (Lemmon & Jacobsen
                   2004 with its critical term) at RHO [kg/m3], RHO_MOLAR with the correlation's
                   molar mass 28.9586; k is -1 where it makes no state (exit status 3 without
@@ -185,6 +186,13 @@ def told(pack):
         for side in ("vapour", "liquid"):
             print("nh3 %r %r %d %r %d" % ((p["T_K"],) + val(p["rho_%s_mol_per_dm3" % side]) +
                                           val(p["eta_%s_uPa_s" % side])))
+    # The NIST sets have no check values of their own; the pack compares them with later
+    # reference correlations (n-heptane within 3 %, xenon within 1 % in the gas, 7.4 % at 2500 kg/m3).
+    for told_id, entry, code in (("viscosity-12-C7H16-NIST14", 12, 32), ("viscosity-15-XE-NIST12", 15, 38)):
+        for p in tt.told_block(pack, told_id)["check_values"]["comparison_points"]["points"]:
+            tol = 0.03 if entry == 12 else (0.075 if p["rho"] > 1000 else 0.01)  # the self-check: 7.4 %
+            print("nist %d %r %r %r %r %r" % (entry, tt.transport_molar_mass(pack, code), p["T_K"], p["rho"],
+                                             p["eta_uPa_s"], tol))
     co2 = tt.told_block(pack, "conductivity-1-CO2-Vesovic1990")["check_values"]
     for p in co2["points"]:
         print("co2 %r %r %d %r %d %r %r" % ((p["T_K"],) + val(p["rho_kg_per_m3"]) + val(p["lambda_mW_per_m_K"]) +

@@ -275,6 +275,10 @@ TEST_F(TpfToldTransport, PapersCheckValues) {
             int side = -1, crossed = 0;
             const double rhoKg = 1.0 / tpf_volume_pt_(&p, &T, &side, &crossed, &nh3Index);
             EXPECT_NEAR(nh3->viscosity(nh3, rhoKg, T, nullptr) * 1e6, v[2], HalfUnit(v[3]));
+        } else if (line[0] == "nist") {
+            TpfFluid f = Bare(v[1]);
+            f.viscosity_data = tpf_viscosity_model(static_cast<int>(v[0]));
+            EXPECT_LT(Relative(tpf_viscosity_general(&f, v[3], v[2], nullptr) * 1e6, v[4]), v[5]);
         } else if (line[0] == "co2") {
             const double T = v[0], rho = v[1], dr = HalfUnit(v[2]), eta = v[5] * 1e-6, tolerance = v[6];
             const double lam = Lambda(co2, rho, T, eta) * 1e3;
@@ -355,6 +359,31 @@ TEST_F(TpfGeneralTransport, DatabaseWordsPointAtFilledEntries) {
         }
     }
     EXPECT_GE(kindOne, 15);
+}
+
+}  // namespace
+
+namespace {
+
+// Xenon's own conductivity with its critical term: finite and positive in the gas, the liquid,
+// inside the dome (the viscosity of the two saturated states) and near the critical point; the
+// enhancement passed in is added.
+TEST_F(TpfToldTransport, XenonConductivityOverItsStates) {
+    int index = -1;
+    TpfFluid* xe = Register(38, &index);
+    ASSERT_NE(xe, nullptr);
+    ASSERT_EQ(xe->conductivity, tpf_conductivity_xenon);
+    const double states[][2] = {{6.0, 300.0}, {2800.0, 200.0}, {1000.0, 250.0}, {1100.0, 289.0}, {500.0, 400.0}};
+    for (const auto& s : states) {
+        SCOPED_TRACE(Numbers({s[0], s[1]}));
+        const double k = tpf_conductivity_xenon(xe, s[0], s[1], 0.0);
+        EXPECT_TRUE(std::isfinite(k));
+        EXPECT_GT(k, 0.0);
+        EXPECT_NEAR(tpf_conductivity_xenon(xe, s[0], s[1], 0.002), k + 0.002, 1e-15);
+    }
+    // Gas conductivity rises with temperature, the liquid's exceeds the gas's.
+    EXPECT_LT(tpf_conductivity_xenon(xe, 6.0, 300.0, 0.0), tpf_conductivity_xenon(xe, 6.0, 500.0, 0.0));
+    EXPECT_GT(tpf_conductivity_xenon(xe, 2800.0, 200.0, 0.0), 5.0 * tpf_conductivity_xenon(xe, 6.0, 300.0, 0.0));
 }
 
 }  // namespace
