@@ -319,9 +319,18 @@ ViscosityModel* tpf_viscosity_model(int index) {
     m->t_red = m->rho_red = m->eta_red = -1.0;
     m->k = m->n_num1 = m->n_num2 = m->n_den = -1;
     m->index = index;
-    // Cached before it is filled, so that a stop part-way still frees what was made.
-    system->viscosityCache[index] = m;
+    // A stop part-way (allocation failure) frees what was made and caches nothing.
+    struct Partial {
+        ViscosityModel* record;
+        ~Partial() {
+            if (record == nullptr) return;
+            tpf_viscosity_release(record);
+            VexFree(record);
+        }
+    } partial{m};
     if (!FillViscosity(m, row)) MalformedEntry("viscosity", index);
+    partial.record = nullptr;
+    system->viscosityCache[index] = m;
     return m;
 }
 
@@ -354,8 +363,17 @@ ConductivityModel* tpf_conductivity_model(int index) {
         AllocFailure("tpf_conductivity_model");
         return nullptr;
     }
-    system->conductivityCache[index] = m;
+    struct Partial {
+        ConductivityModel* record;
+        ~Partial() {
+            if (record == nullptr) return;
+            tpf_conductivity_release(record);
+            VexFree(record);
+        }
+    } partial{m};
     if (!FillConductivity(m, row)) MalformedEntry("conductivity", index);
+    partial.record = nullptr;
+    system->conductivityCache[index] = m;
     return m;
 }
 

@@ -12,6 +12,8 @@
 #include "fluids/tpf/tpf_properties.h"
 #include "fluids/tpf/tpf_system.h"
 #include "fluids/tpf/tpf_transport.h"
+#include "runtime/fatal_stop.h"
+#include "runtime/vex_alloc.h"
 #include "tpf_test_support.h"
 
 namespace {
@@ -384,6 +386,37 @@ TEST_F(TpfToldTransport, XenonConductivityOverItsStates) {
     // Gas conductivity rises with temperature, the liquid's exceeds the gas's.
     EXPECT_LT(tpf_conductivity_xenon(xe, 6.0, 300.0, 0.0), tpf_conductivity_xenon(xe, 6.0, 500.0, 0.0));
     EXPECT_GT(tpf_conductivity_xenon(xe, 2800.0, 200.0, 0.0), 5.0 * tpf_conductivity_xenon(xe, 6.0, 300.0, 0.0));
+}
+
+}  // namespace
+
+namespace {
+
+// An allocation failing while an entry is made stops the run by name, frees the part made and
+// caches nothing: the next request builds the entry whole.
+TEST_F(TpfGeneralTransport, AllocationFailureWhileAnEntryIsMade) {
+    for (long k = 0; k < 16; ++k) {
+        SCOPED_TRACE(k);
+        VexFailAllocationAfter(k);
+        const int viscosity = VexGuard(s, [] { tpf_viscosity_model(1); });
+        VexFailAllocationAfter(k);
+        const int conductivity = VexGuard(s, [] { tpf_conductivity_model(3); });
+        VexFailAllocationAfter(-1);
+        TpfSystem* system = InitGlobalTPF_SYSTEM();
+        if (viscosity == kGuardStopped) {
+            EXPECT_EQ(system->viscosityCache[1], nullptr);
+        }
+        if (conductivity == kGuardStopped) {
+            EXPECT_EQ(system->conductivityCache[3], nullptr);
+        }
+    }
+    EXPECT_NE(Captured().err.find("Could not allocate storage in tpf_viscosity_model"), std::string::npos);
+    EXPECT_NE(Captured().err.find("Could not allocate storage in tpf_conductivity_model"), std::string::npos);
+    ViscosityModel* m = tpf_viscosity_model(1);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->n_num1, 7);
+    EXPECT_NE(m->initial, nullptr);
+    EXPECT_EQ(tpf_conductivity_model(3)->record->n, 3);
 }
 
 }  // namespace
