@@ -133,6 +133,31 @@ IDEAL_TABLE_ROWS = 81
 # short form in row 23 of that group. So O2, R152A, R236FA and isobutane have codes 1 and
 # 35794 only, as CH4, R123 and HE are documented to.
 BLEND_VISCOSITY = (6, -11223344)
+# Transport words of the entries the library does not document: code -> (viscosity {kind,
+# index}, conductivity {kind, index, enhancement kind, enhancement index}). First rule that
+# applies: the library's own function of the fluid; kind 1 from the pack's correlation where it
+# maps onto the table's forms.
+TRANSPORT_SELECTION = {
+    1: ((2, 1), (1, 22, 1, 1)), 3: ((1, 2), (1, 2, 1, 3)), 4: (None, (1, 1, 1, 4)), 7: ((1, 5), (1, 4, 2, 1)),
+    10: ((1, 9), (1, 6, 2, 3)), 11: ((1, 10), (1, 7, 1, 6)), 15: ((1, 3), (1, 8, 1, 7)), 20: (None, (1, 9, 1, 8)),
+    21: (None, (1, 10, 1, 10)), 27: ((2, 5), (6, 2, 2, 5)), 29: ((1, 11), (1, 11, 1, 11)),
+    30: ((1, 13), (1, 12, 1, 12)), 31: (None, (1, 13, 1, 14)), 32: ((1, 12), (1, 14, 1, 15)),
+    33: ((1, 14), (1, 15, 1, 16)), 34: ((1, 17), (1, 16, 1, 17)), 35: ((1, 7), (1, 17, 1, 18)),
+    38: ((1, 15), (6, 1, 2, 4)), 41: (None, (1, 18, 1, 19)), 42: ((2, 4), (1, 20, 1, 21)),
+    46: (None, (1, 21, 1, 22)), 48: (None, (1, 24, 1, 23)),
+}
+OWN_VISCOSITY = {0: "helium", 1: "hydrogen", 2: "hydrogen", 3: "hydrogen", 4: "methanol", 5: "ethylene"}
+OWN_CONDUCTIVITY = {0: "helium", 1: "xenon", 2: "ethylene"}
+OWN_ENHANCEMENT = {0: "methane", 1: "ammonia", 2: "helium", 3: "R123", 4: "none", 5: "none"}
+
+
+def transport_word_comment(what, words):
+    kind, index = words
+    if what == "visc":
+        return "entry %d" % index if kind == 1 else "the %s function" % OWN_VISCOSITY[index]
+    if what == "cond":
+        return "entry %d" % index if kind == 1 else "the %s function" % OWN_CONDUCTIVITY[index]
+    return "row %d" % index if kind == 1 else "the %s function" % OWN_ENHANCEMENT[index]
 DATABASE = {
     0: dict(told=True, default=3, triple=(13.8, 7.042, 38.21),
             models=[(1, 0, 0), (3, 48, 57, 2, -1), (35794, 0, 0, 2, -1)],
@@ -209,8 +234,11 @@ PR_CITATION = "constants of the library's Peng-Robinson parameter set"
 # give is 1.5 Tc. Rows 0-4, 24, 27, 29, 33 and 34 carry gamma 1.2415 and R_D 1.01. Rows not
 # listed are unfilled.
 ENHANCEMENT_ROWS = {
-    0: (0, "pack"), 2: (2, "pack"), 5: (5, "typical"), 9: (12, "pack"), 13: (16, "typical"),
-    20: (23, "typical"), 33: (39, "pack"), 34: (40, ("pack", 1)),
+    0: (0, "pack"), 1: (1, "pack"), 2: (2, "pack"), 3: (3, "pack"), 4: (4, ("told", "conductivity-1-CO2-Vesovic1990")),
+    5: (5, "typical"), 6: (11, "pack"), 7: (15, "pack"), 8: (20, "pack"), 9: (12, "pack"), 10: (21, "pack"),
+    11: (29, "pack"), 12: (30, "pack"), 13: (16, "typical"), 14: (31, "pack"), 15: (32, "pack"), 16: (33, "pack"),
+    17: (34, "pack"), 18: (35, "pack"), 19: (41, "pack"), 20: (23, "typical"), 21: (42, "pack"), 22: (46, "pack"),
+    23: (48, "pack"), 33: (39, "pack"), 34: (40, ("pack", 1)),
 }
 ENHANCEMENT_TABLE_ROWS = 43
 ENHANCEMENT_WIDE_ROWS = {0, 1, 2, 3, 4, 24, 27, 29, 33, 34}
@@ -266,6 +294,8 @@ class Pack:
         for code in MBWR_ROWS:
             with open(os.path.join(root, "mbwr", NAMES[code] + ".json"), encoding="utf-8") as f:
                 self.mbwr[code] = json.load(f)
+        with open(os.path.join(root, "transport", "told_entries.json"), encoding="utf-8") as f:
+            self.told = json.load(f)
 
     def equation(self, code, eq_id):
         for eq in self.fluids[code]["helmholtz"]:
@@ -618,10 +648,21 @@ def database_entries(pack):
                 comment += " (no data)"
             rows.append((words, comment))
         told = entry_def.get("told", False)
-        later = " (selected with the transport tables)"
-        rows.append((list(entry_def.get("visc", ())), "viscosity" + (" (as documented)" if "visc" in entry_def else later)))
-        rows.append((list(entry_def.get("cond", ())), "conductivity, critical enhancement" +
-                     (" (as documented)" if "cond" in entry_def else later)))
+        later = " (none yet)"
+        visc, cond = TRANSPORT_SELECTION.get(k, (None, None))
+        if "visc" in entry_def:
+            rows.append((list(entry_def["visc"]), "viscosity (as documented)"))
+        elif visc is not None:
+            rows.append((list(visc), "viscosity: %s" % transport_word_comment("visc", visc)))
+        else:
+            rows.append(([], "viscosity" + later))
+        if "cond" in entry_def:
+            rows.append((list(entry_def["cond"]), "conductivity, critical enhancement (as documented)"))
+        elif cond is not None:
+            rows.append((list(cond), "conductivity: %s; critical enhancement: %s" % (
+                transport_word_comment("cond", cond[:2]), transport_word_comment("enh", cond[2:]))))
+        else:
+            rows.append(([], "conductivity, critical enhancement" + later))
         if "surf" in entry_def:
             rows.append((list(entry_def["surf"]), "surface tension (as documented)"))
         else:
@@ -1128,6 +1169,12 @@ def enhancement_rows(pack):
         tc = pack.fluids[code]["identity"]["T_crit_K"]
         if source == "typical":
             block, citation = dict(TYPICAL_ENHANCEMENT), "typical row, T_ref 1.5 Tc (estimate)"
+        elif source[0] == "told":
+            told = told_block(pack, source[1])
+            e = told["coefficients"]["critical_enhancement"]
+            block = dict(nu=e["nu"], gamma=e["gamma"], R0=e["R_D"], zeta0=e["xi0_m"], GAMMA=e["Gamma"],
+                         qD=e["qD_per_m"], T_ref=e["T_ref_K"])
+            citation = told["citation"]
         else:
             owner = code if source == "pack" else source[1]
             cond = pack.fluids[owner]["transport"]["conductivity"]
@@ -1142,6 +1189,298 @@ def enhancement_rows(pack):
         if r in ENHANCEMENT_WIDE_ROWS and (row[1], row[2]) != (1.2415, 1.01):
             raise ValueError("enhancement row %d must carry gamma 1.2415 and R_D 1.01" % r)
         rows.append((row, "%s: %s" % (NAMES[code], citation)))
+    return rows
+
+
+# ---------------------------------------------------------------------------------------------
+# Viscosity and conductivity entries
+# ---------------------------------------------------------------------------------------------
+
+TRANSPORT_WORDS = 120
+VISCOSITY_TABLE_ROWS = 20
+CONDUCTIVITY_TABLE_ROWS = 28
+AVOGADRO = 6.02214076e23
+# The Rainwater-Friend series of the nine-coefficient block (exponents of T*).
+RAINWATER_FRIEND_T = [0, -0.25, -0.5, -0.75, -1.0, -1.25, -1.5, -2.5, -5.5]
+# Entries whose dilute part the library writes as a fixed quadratic in T (its pack block must
+# be that quadratic): 7 ethanol, 9 R123.
+FIXED_DILUTE = {7: [-1.03116e-06, 3.48379e-08, -6.50264e-12], 9: [-2.273638e-06, 5.099859e-08, -2.402786e-11]}
+
+# Viscosity entries: entry -> (database code, source). "pack": the fluid's block; "dilute": only
+# the dilute part of its block (form 333, an entry no viscosity row selects); "told": the block
+# of transport/told_entries.json with that id. Entry 19 (collision form 210, fluid not
+# identified) stays unfilled.
+VISCOSITY_ENTRIES = {
+    0: (1, "dilute"), 1: (12, "pack"), 2: (3, "pack"), 3: (15, "pack"),
+    4: (28, ("told", "viscosity-4alt-CH4-FriendElyIngham1989")), 5: (7, ("told", "viscosity-5-NH3-Fenghour1995")),
+    6: (2, "pack"), 7: (35, "pack"), 8: (32, "dilute"), 9: (10, "pack"), 10: (11, "pack"), 11: (29, "pack"),
+    12: (32, ("told", "viscosity-12-C7H16-NIST14")), 13: (30, "pack"), 14: (33, "pack"),
+    15: (38, ("told", "viscosity-15-XE-NIST12")), 16: (39, "pack"), 17: (34, "pack"), 18: (0, "dilute"),
+}
+# Conductivity entries, the same way.
+CONDUCTIVITY_ENTRIES = {
+    0: (12, "pack"), 1: (4, ("told", "conductivity-1-CO2-Vesovic1990")), 2: (3, "pack"),
+    3: (28, ("told", "conductivity-3-CH4-FriendElyIngham1989")), 4: (7, ("told", "conductivity-NH3-Tufeu1984")),
+    5: (2, "pack"), 6: (10, "pack"), 7: (11, "pack"), 8: (15, "pack"), 9: (20, "pack"), 10: (21, "pack"),
+    11: (29, "pack"), 12: (30, "pack"), 13: (31, "pack"), 14: (32, "pack"), 15: (33, "pack"), 16: (34, "pack"),
+    17: (35, "pack"), 18: (41, "pack"), 19: (39, "pack"), 20: (42, "pack"), 21: (46, "pack"), 22: (1, "pack"),
+    23: (0, "pack"), 24: (48, "pack"),
+}
+# The nine Rainwater-Friend coefficients as the library documents them; the pack's blocks that
+# hold this series (one digit more in the fourth) take them.
+TOLD_RAINWATER_FRIEND = [-19.572881, 219.73999, -1015.3226, 2471.0125, -3375.1717, 2491.6597, -787.26086, 14.085455,
+                         -0.34664158]
+
+
+def told_rainwater_friend(b):
+    if len(b) != 9 or any(abs(x - y) > 2e-5 for x, y in zip(b, TOLD_RAINWATER_FRIEND)):
+        raise ValueError("not the Rainwater-Friend series: %r" % b)
+    return list(TOLD_RAINWATER_FRIEND)
+
+
+# The Younglove-Ely collision coefficients as the library documents them (six digits).
+TOLD_COLLISION_210 = [-3.03281, 16.9189, -37.1894, 41.2889, -24.6159, 8.94884, -1.87392, 0.209661, -0.00965704]
+
+
+def told_block(pack, told_id):
+    for b in pack.told["entries"]:
+        if b["id"] == told_id:
+            return b
+    raise KeyError(told_id)
+
+
+def transport_molar_mass(pack, code):
+    """The molar mass a set-up fluid carries (its reference equation's)."""
+    return pack.reference(code)["molar_mass_g_per_mol"]
+
+
+def transport_limits(pack, code):
+    lim = pack.reference(code)["limits"]
+    rho = pack.fluids[code]["identity"].get("rho_triple_liquid_mol_per_dm3")
+    return [lim["T_min_K"], lim["T_max_K"], lim["p_max_kPa"], rho if rho is not None else -1.0]
+
+
+def viscosity_block(pack, code):
+    v = pack.fluids[code]["transport"]["viscosity"]
+    if isinstance(v, list):
+        v = [b for b in v if "dilute" in b][0]
+    return v
+
+
+def mbh_terms(ho):
+    """The modified Batschinski-Hildebrand residual as form-111 words: (k, pairs, num1, num2, den).
+    The Part's tau is T/T_red, so the pack's exponents of T_red/T change sign; delta0 becomes X,
+    and f delta^d (1/(delta0 - delta) - 1/delta0) the terms -f delta^d X^-1 (num1) and
+    f delta^d / (X - delta)."""
+    num1 = []
+    for a, t, d, g, l in zip(ho["a"], ho["t1"], ho["d1"], ho["gamma"], ho["l"]):
+        if g not in (0, -1):
+            raise ValueError("exponential factor %r is not exp(-delta^l)" % g)
+        num1.append([a, -t, d, 0, l if g == -1 else 0])
+    fs = [(f, t, d) for f, t, d in zip(ho["f"], ho["t2"], ho["d2"]) if f != 0]
+    if not fs:
+        return 0, [], num1, [], []
+    if ho["p"] == [1] and ho["q"] == [0]:
+        pairs = [[g, -h] for g, h in zip(ho["g"], ho["h"])]
+        k = len(pairs)
+    elif len(ho["g"]) == 1 and ho["p"][0] == 1 and ho["q"][0] == 0:
+        pairs = [[ho["g"][0], -ho["h"][0]]] + [[p, -q] for p, q in zip(ho["p"][1:], ho["q"][1:])]
+        k = -len(pairs)
+    else:
+        raise ValueError("delta0 has no rational form of the table")
+    num2 = []
+    for f, t, d in fs:
+        num1.append([-f, -t, d, -1, 0])
+        num2.append([f, -t, d, 0, 0])
+    return k, pairs, num1, num2, [[1, 0, 0, 1, 0], [-1, 0, 1, 0, 0]]
+
+
+def collision_words(dl, M):
+    """(z, collision words) of a pack dilute block."""
+    if dl["type"] == "collision_integral":
+        b = [0.0] * 5
+        for a, t in zip(dl["a"], dl["t"]):
+            if t != int(t) or not 0 <= t <= 4:
+                raise ValueError("collision exponent %r" % t)
+            b[int(t)] = a
+        return dl["C"] * math.sqrt(1000.0 * dl["molar_mass"]), [120] + b
+    if dl["type"] == "kinetic_theory":
+        return 2.6693e-8 * math.sqrt(M), [121]
+    raise ValueError("dilute form %s" % dl["type"])
+
+
+def pack_viscosity_row(pack, code, entry, dilute_only):
+    v = viscosity_block(pack, code)
+    M = transport_molar_mass(pack, code)
+    sigma, eps = v["sigma_eta"] * 1e9, v["epsilon_over_k"]
+    dl = v["dilute"]
+    if dl["type"] == "powers_of_T":
+        if FIXED_DILUTE.get(entry) != dl["a"] or dl["t"] != [0, 1, 2]:
+            raise ValueError("entry %d cannot hold the dilute quadratic of %s" % (entry, NAMES[code]))
+        z, coll = 0.0, [121]
+    else:
+        z, coll = collision_words(dl, M)
+    row = transport_limits(pack, code) + [sigma, eps, z] + coll
+    if dilute_only:
+        return row + [333], "%s, dilute part only: %s" % (NAMES[code], v["citation"])
+    ho = v["higher_order"]
+    if ho.get("type") != "modified_Batschinski_Hildebrand":
+        raise ValueError("%s: no residual form of the table" % NAMES[code])
+    k, pairs, num1, num2, den = mbh_terms(ho)
+    row += [111, k, len(num1), len(num2), len(den), 0, 0, ho["T_reduce"], ho["rhomolar_reduce"] / 1000.0, 1e6]
+    for group in (pairs, num1, num2, den):
+        for t in group:
+            row += t
+    idn = v.get("initial_density")
+    if idn is None:
+        row += [0]
+    else:
+        if idn["t"] != RAINWATER_FRIEND_T:
+            raise ValueError("%s: initial-density exponents %r" % (NAMES[code], idn["t"]))
+        row += [9, 555, eps, AVOGADRO * v["sigma_eta"] ** 3 * 1000.0] + told_rainwater_friend(idn["b"])
+    return row, "%s: %s" % (NAMES[code], v["citation"])
+
+
+def told_viscosity_row(pack, code, told_id):
+    b = told_block(pack, told_id)
+    c = b["coefficients"]
+    dl = c["dilute"]
+    row = transport_limits(pack, code) + [dl["sigma_nm"], dl["epsilon_over_k_K"]]
+    form = dl["collision_integral"]["form"]
+    if told_id.startswith("viscosity-4alt"):
+        # C0 (T*)^0.5 / Omega = z T^0.5 / (sigma^2 Omega)
+        row += [dl["C0"] * dl["epsilon_over_k_K"] ** -0.5 * dl["sigma_nm"] ** 2 * 1e-6, 210] + TOLD_COLLISION_210
+        r = c["residual"]
+        num2 = [[t["n"], -t["t"], t["d"], 0, 0] for t in r["numerator"]]
+        den = [[t["n"], -t["t"], t["d"], 0, 0] for t in r["denominator"]]
+        row += [111, 0, 0, len(num2), len(den), 0, 0, r["T_c_K"], r["rho_c_mol_per_dm3"], r["eta_r_uPa_s"]]
+        for t in num2 + den:
+            row += t
+        row += [0]
+    elif told_id.startswith("viscosity-5"):
+        a = dl["collision_integral"]["a"]
+        row += [dl["prefactor_reproducing_tables"] * math.sqrt(c["molar_mass_g_per_mol"]) * 1e-6, 120] + a
+        terms = [[t["d_ij"], -t["j"], t["i"], 0, 0] for t in c["residual"]["terms"]]
+        row += [111, 0, len(terms), 0, 0, 0, 0, dl["epsilon_over_k_K"], 1.0, 1.0]
+        for t in terms:
+            row += t
+        idn = c["initial_density"]
+        row += [len(idn["b"]), 444, dl["epsilon_over_k_K"], idn["N_A_sigma3_prefactor"] * dl["sigma_nm"] ** 3] + idn["b"]
+    else:
+        if form == "neufeld_1972":
+            coll = [121]
+        else:
+            coll = [210] + dl["collision_integral"]["C"]
+        row += [dl["z"]] + coll
+        r = c["residual"]
+        row += [222, 4, 8, dl["T_exponent"]] + c["eta1"]["F"] + r["j"] + [r["rho_c_mol_per_dm3"]]
+    return row, "%s: %s" % (NAMES[code], b["citation"])
+
+
+def viscosity_rows(pack):
+    rows = []
+    for e in range(VISCOSITY_TABLE_ROWS):
+        if e not in VISCOSITY_ENTRIES:
+            rows.append(([UNFILLED], "unfilled"))
+            continue
+        code, source = VISCOSITY_ENTRIES[e]
+        if isinstance(source, tuple):
+            row, comment = told_viscosity_row(pack, code, source[1])
+        else:
+            row, comment = pack_viscosity_row(pack, code, e, source == "dilute")
+        if len(row) > TRANSPORT_WORDS:
+            raise ValueError("viscosity entry %d has %d words" % (e, len(row)))
+        rows.append((row, comment))
+    return rows
+
+
+def pack_conductivity_row(pack, code):
+    cb = pack.fluids[code]["transport"]["conductivity"]
+    M = transport_molar_mass(pack, code)
+    row = transport_limits(pack, code)
+    dl, rs = cb["dilute"], cb["residual"]
+    ho = viscosity_block(pack, code).get("higher_order", {}) if dl["type"] == "eta0_and_poly" or \
+        rs["type"] == "polynomial_and_exponential" else {}
+    if dl["type"] == "ratio_of_polynomials":
+        A, B = dl["A"], dl["B"]
+        row += [len(A), len(B), dl["T_reducing"], 1.0]
+        for c, x in list(zip(A, dl["n"])) + list(zip(B, dl["m"])):
+            row += [c, x]
+    elif dl["type"] == "eta0_and_poly":
+        A = dl["A"]
+        row += [len(A), 0, ho["T_reduce"], 1.0, A[0], -97]
+        for c, t in zip(A[1:], dl["t"][1:]):
+            row += [c, -t]
+    else:
+        raise ValueError("%s: dilute form %s" % (NAMES[code], dl["type"]))
+    if rs["type"] == "polynomial":
+        B = rs["B"]
+        row += [len(B), 0, rs["T_reducing"], rs["rhomass_reducing"] / M, 1.0]
+        for n, t, d in zip(B, rs["t"], rs["d"]):
+            row += [n, -t, d, 0]
+    elif rs["type"] == "polynomial_and_exponential":
+        A = rs["A"]
+        row += [len(A), 0, ho["T_reduce"], ho["rhomolar_reduce"] / 1000.0, 1.0]
+        for n, t, d, g, l in zip(A, rs["t"], rs["d"], rs["gamma"], rs["l"]):
+            if g not in (0, 1):
+                raise ValueError("%s: exponential factor %r" % (NAMES[code], g))
+            row += [n, -t, d, l if g == 1 else 0]
+    else:
+        raise ValueError("%s: residual form %s" % (NAMES[code], rs["type"]))
+    return row, "%s: %s" % (NAMES[code], cb["citation"])
+
+
+def told_conductivity_row(pack, code, told_id):
+    """Densities in kg/m3 in the paper's form: rho_red is 1 kg/m3 over the fluid's molar mass."""
+    b = told_block(pack, told_id)
+    c = b["coefficients"]
+    row = transport_limits(pack, code)
+    if told_id.startswith("conductivity-1"):
+        dl = c["dilute"]
+        tr = dl["epsilon_over_k_K"]
+        den = [[bi, -i] for i, bi in enumerate(dl["b"]) if bi != 0]
+        row += [2, len(den), tr, 0.001, 7.53783, 0.5, 0.0481097, -99]
+        for p in den:
+            row += p
+        d = c["residual"]["d"]
+        row += [len(d), 0, 1.0, 1.0 / transport_molar_mass(pack, code), 0.001]
+        for i, n in enumerate(d):
+            row += [n, 0, i + 1, 0]
+    elif told_id.startswith("conductivity-3"):
+        f = c["dilute"]["f_int"]
+        row += [3, 0, f["T_scale_K"], 1.0, 1.45885, 0, -0.437716, -1, 0, -96]
+        r = c["residual"]
+        sv = r["saturated_vapour_term"]
+        terms = [[sv["n"], -sv["t"], sv["d"], 0], [1, 0, 0, -99]] + [[t["n"], -t["t"], t["d"], 0] for t in r["terms"]]
+        row += [len(terms), 0, r["T_c_K"], r["rho_c_mol_per_dm3"], r["Lambda_mW_per_m_K"] * 0.001]
+        for t in terms:
+            row += t
+    else:
+        a = c["dilute"]["a"]
+        row += [len(a), 0, 1.0, 1.0]
+        for i, x in enumerate(a):
+            row += [x, i]
+        bb = c["residual"]["b"]
+        row += [len(bb), 0, 1.0, 1.0 / transport_molar_mass(pack, code), 1.0]
+        for i, n in zip(c["residual"]["rho_exponents"], bb):
+            row += [n, 0, i, 0]
+    return row, "%s: %s" % (NAMES[code], b["citation"])
+
+
+def conductivity_rows(pack):
+    rows = []
+    for e in range(CONDUCTIVITY_TABLE_ROWS):
+        if e not in CONDUCTIVITY_ENTRIES:
+            rows.append(([UNFILLED], "unfilled"))
+            continue
+        code, source = CONDUCTIVITY_ENTRIES[e]
+        if isinstance(source, tuple):
+            row, comment = told_conductivity_row(pack, code, source[1])
+        else:
+            row, comment = pack_conductivity_row(pack, code)
+        if len(row) > TRANSPORT_WORDS:
+            raise ValueError("conductivity entry %d has %d words" % (e, len(row)))
+        rows.append((row, comment))
     return rows
 
 
@@ -1160,7 +1499,24 @@ def write_transport(pack):
     for r, (row, comment) in enumerate(enhancement_rows(pack)):
         lines.append("    // %d: %s" % (r, comment))
         lines.append("    %s," % fmt_row(row))
-    lines += ["};", "", "namespace {", "", "// Pairs (a_i [N/m], n_i) of sigma = sum a_i (1 - T/Tc)^n_i."]
+    lines += ["};", ""]
+    for name, count, rows, layout in (
+            ("ViscosityCoefficientSet", "kTpfViscosityEntries", viscosity_rows(pack),
+             ["// Entry layout: t_min [K], t_max [K], p_max [kPa], rho_max [mol/dm3], sigma [nm], eps/k [K], z;",
+              "// collision code (120 + b0..b4, 210 + c0..c8, 121 Neufeld); residual code 111 (k, n_num1, n_num2,",
+              "// n_den, 0, 0, T_red, rho_red, eta_red, pairs (g, h), terms (N, t, d, e, m), initial-density n, form,",
+              "// eps/k, scale, coefficients), 222 (4, 8, c, F1..F4, j0..j7) or 333. tau = T/T_red."]),
+            ("ConductivityCoefficientSet", "kTpfConductivityEntries", conductivity_rows(pack),
+             ["// Entry layout: t_min, t_max, p_max [kPa], rho_max; dilute n, m, T_red, lambda_red, n + m pairs",
+              "// (coefficient, exponent of T/T_red; -97, -96, -99 special); residual n_r, m_r, T_red, rho_red,",
+              "// lambda_red, (N, t, d, l) terms. W/(m K) after lambda_red."])):
+        lines += layout
+        lines.append("const double %s[%s][kTpfTransportWords] = {" % (name, count))
+        for e, (row, comment) in enumerate(rows):
+            lines.append("    // %d: %s" % (e, comment))
+            lines.append("    %s," % fmt_row(row))
+        lines += ["};", ""]
+    lines += ["namespace {", "", "// Pairs (a_i [N/m], n_i) of sigma = sum a_i (1 - T/Tc)^n_i."]
     records, _ = surface_assignment()
     names = {}
     for (t, e) in sorted(records):

@@ -41,10 +41,10 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {5, 1, 17},
         // code 35794: Helmholtz row 1, 50-term form of the MBWR set; Younglove, B.A., "Thermophysical Properties of Fluids. I. Argon, Ethylene, Parahydrogen, Nitrogen, Nitrogen Trifluoride, and Oxygen", J. Phys. Chem. Ref. Data, 11(Suppl. 1) (1982); ideal row 1
         {35794, 1, 1, 2, -1},
-        // viscosity (selected with the transport tables)
-        {},
-        // conductivity, critical enhancement (selected with the transport tables)
-        {},
+        // viscosity: the hydrogen function
+        {2, 1},
+        // conductivity: entry 22; critical enhancement: row 1
+        {1, 22, 1, 1},
         // surface tension: table 1 entry 15
         {1, 15},
         // not used
@@ -87,10 +87,10 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {5, 4, 19},
         // code 35794: Helmholtz row 8, 50-term form of the MBWR set; Younglove, B.A., "Thermophysical Properties of Fluids. I. Argon, Ethylene, Parahydrogen, Nitrogen, Nitrogen Trifluoride, and Oxygen", J. Phys. Chem. Ref. Data, 11(Suppl. 1) (1982); ideal row 6
         {35794, 8, 6, 2, -1},
-        // viscosity (selected with the transport tables)
-        {},
-        // conductivity, critical enhancement (selected with the transport tables)
-        {},
+        // viscosity: entry 2
+        {1, 2},
+        // conductivity: entry 2; critical enhancement: row 3
+        {1, 2, 1, 3},
         // surface tension: table 1 entry 1
         {1, 1},
         // not used
@@ -110,10 +110,10 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {19634, 6, 5, 2, -1},
         // code 35794: Helmholtz row 7, 50-term form of the MBWR set; Ely, J.F., Magee, J.W., Haynes, W.M., "Thermophysical properties for special high CO2 content mixtures", Research Report RR-110, Gas Processors Association, Tulsa, OK, 1987.; ideal row 5
         {35794, 7, 5, 2, -1},
-        // viscosity (selected with the transport tables)
+        // viscosity (none yet)
         {},
-        // conductivity, critical enhancement (selected with the transport tables)
-        {},
+        // conductivity: entry 1; critical enhancement: row 4
+        {1, 1, 1, 4},
         // surface tension: table 1 entry 2
         {1, 2},
         // not used
@@ -167,10 +167,10 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {3, 17, 9, 2, -1},
         // code 19634: Helmholtz row 23, NH3-pq-SW2003; Span, R., Wagner, W., "Equations of State for Technical Applications. III. Results for Polar Fluids", Int. J. Thermophys., 24(1) (2003) 111-162, doi:10.1023/A:1022362231796; ideal row 9
         {19634, 23, 9, 2, -1},
-        // viscosity (selected with the transport tables)
-        {},
-        // conductivity, critical enhancement (selected with the transport tables)
-        {},
+        // viscosity: entry 5
+        {1, 5},
+        // conductivity: entry 4; critical enhancement: the ammonia function
+        {1, 4, 2, 1},
         // surface tension: table 1 entry 6
         {1, 6},
         // not used
@@ -184,9 +184,9 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {115.73, 0.0003794747321972858, 19.906534060848983},
         // code 3: Helmholtz row 19, R22-cp0; A. Kamei and S. W. Beyerlein and R. T Jacobsen, "Application of Nonlinear Regression in the Development of a Wide Range Formulation for HCFC-22", Int. J. Thermophys. 16 (1995) 1155-1164, doi:10.1007/BF02081283; ideal row 26
         {3, 19, 26, 2, -1},
-        // viscosity (selected with the transport tables)
+        // viscosity (none yet)
         {},
-        // conductivity, critical enhancement (selected with the transport tables)
+        // conductivity, critical enhancement (none yet)
         {},
         // surface tension: table 1 entry 7
         {1, 7},
@@ -203,9 +203,9 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {3, 20, 28, 2, -1},
         // code 5: Peng-Robinson set 8; constants of the library's Peng-Robinson parameter set; ideal row 20
         {5, 8, 20},
-        // viscosity (selected with the transport tables)
+        // viscosity (none yet)
         {},
-        // conductivity, critical enhancement (selected with the transport tables)
+        // conductivity, critical enhancement (none yet)
         {},
         // surface tension: table 1 entry 8
         {1, 8},
@@ -222,10 +222,10 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {1, 8, 7},
         // code 35794: Helmholtz row 18, 50-term form of the MBWR set; Younglove, B.A., McLinden, M.O., "An International Standard Equation of State for the Thermodynamic Properties of Refrigerant 123 (2,2-Dichloro-1,1,1-trifluoroethane)", J. Phys. Chem. Ref. Data, 23(5) (1994) 731-779, doi:10.1063/1.555950; ideal row 7
         {35794, 18, 7, 2, -1},
-        // viscosity (selected with the transport tables)
-        {},
-        // conductivity, critical enhancement (selected with the transport tables)
-        {},
+        // viscosity: entry 9
+        {1, 9},
+        // conductivity: entry 6; critical enhancement: the R123 function
+        {1, 6, 2, 3},
         // surface tension: table 1 entry 9
         {1, 9},
         // not used
@@ -241,10 +241,10 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {3, 40, 29, 2, -1},
         // code 5: Peng-Robinson set 9; constants of the library's Peng-Robinson parameter set; ideal row 22
         {5, 9, 22},
-        // viscosity (selected with the transport tables)
-        {},
-        // conductivity, critical enhancement (selected with the transport tables)
-        {},
+        // viscosity: entry 10
+        {1, 10},
+        // conductivity: entry 7; critical enhancement: row 6
+        {1, 7, 1, 6},
         // surface tension: table 1 entry 10
         {1, 10},
         // not used
@@ -300,9 +300,9 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {161.34, 1.0749454424528104, 15.832104698511094},
         // code 3: Helmholtz row 24, R143A-cp0; Eric W. Lemmon and Richard T. Jacobsen, "An International Standard Formulation for the Thermodynamic Properties of 1,1,1-Trifluoroethane (HFC-143a) for Temperatures From 161 to 450 K and Pressures to 50 MPa", J. Phys. Chem. Ref. Data 29 (2000) 521-552, doi:10.1063/1.1318909; ideal row 30
         {3, 24, 30, 2, -1},
-        // viscosity (selected with the transport tables)
+        // viscosity (none yet)
         {},
-        // conductivity, critical enhancement (selected with the transport tables)
+        // conductivity, critical enhancement (none yet)
         {},
         // surface tension: table 1 entry 11
         {1, 11},
@@ -319,10 +319,10 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {1, 9, 12},
         // code 35794: Helmholtz row 21, 50-term form of the MBWR set; Outcalt, S.L., McLinden, M.O., "A modified Benedict-Webb-Rubin Equation of State for the Thermodynamic Properties of R152a (1,1-difluoroethane)", J. Phys. Chem. Ref. Data 25(2) (1996) 605-636, doi:10.1063/1.555979; ideal row 12
         {35794, 21, 12, 2, -1},
-        // viscosity (selected with the transport tables)
-        {},
-        // conductivity, critical enhancement (selected with the transport tables)
-        {},
+        // viscosity: entry 3
+        {1, 3},
+        // conductivity: entry 8; critical enhancement: row 7
+        {1, 8, 1, 7},
         // surface tension: table 1 entry 12
         {1, 12},
         // not used
@@ -357,9 +357,9 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {1, 10, 13},
         // code 35794: Helmholtz row 22, 50-term form of the MBWR set; Outcalt, S.L. McLinden, M.O., "An Equation of State for the Thermodynamic Properties of R236fa", NIST report to sponsor under contract N61533-94-F-0152, 1995.; ideal row 13
         {35794, 22, 13, 2, -1},
-        // viscosity (selected with the transport tables)
+        // viscosity (none yet)
         {},
-        // conductivity, critical enhancement (selected with the transport tables)
+        // conductivity, critical enhancement (none yet)
         {},
         // surface tension: table 1 entry 13
         {1, 13},
@@ -374,9 +374,9 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {171.05, 0.013757432509477219, 12.260148813937398},
         // code 3: Helmholtz row 28, R245FA-cp0; Ryo Akasaka and Yong Zhou and Eric W. Lemmon, "A Fundamental Equation of State for 1,1,1,3,3-Pentafluoropropane (R-245fa)", J. Phys. Chem. Ref. Data 44 (2015) 013104, doi:10.1063/1.4913493; ideal row 32
         {3, 28, 32, 2, -1},
-        // viscosity (selected with the transport tables)
+        // viscosity (none yet)
         {},
-        // conductivity, critical enhancement (selected with the transport tables)
+        // conductivity, critical enhancement (none yet)
         {},
         // surface tension: table 1 entry 14
         {1, 14},
@@ -391,9 +391,9 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {165.75, 0.008627970526720815, 11.848813162596663},
         // code 3: Helmholtz row 29, R1233ZD-cp0; Ryo Akasaka and Eric W. Lemmon, "An International Standard Formulation for trans-1-Chloro-3,3,3-trifluoroprop-1-ene [R1233zd(E)] Covering Temperatures from the Triple-point Temperature to 450 K and Pressures up to 100 MPa", J. Phys. Chem. Ref. Data 51 (2022) 023101; ideal row 33
         {3, 29, 33, 2, -1},
-        // viscosity (selected with the transport tables)
+        // viscosity (none yet)
         {},
-        // conductivity, critical enhancement (selected with the transport tables)
+        // conductivity, critical enhancement (none yet)
         {},
         // surface tension: table 1 entry 17
         {1, 17},
@@ -408,10 +408,10 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {121.6, 0.0008736631251575907, 13.837570197741215},
         // code 3: Helmholtz row 30, R1234YF-cp0; Eric W. Lemmon and Ryo Akasaka, "Equation of State for the Thermodynamic Properties of 2,3,3,3-Tetrafluoroprop-1-ene (R1234yf)", Int. J. Thermophys. 43 (2022) 119; ideal row 34
         {3, 30, 34, 2, -1},
-        // viscosity (selected with the transport tables)
+        // viscosity (none yet)
         {},
-        // conductivity, critical enhancement (selected with the transport tables)
-        {},
+        // conductivity: entry 9; critical enhancement: row 8
+        {1, 9, 1, 8},
         // surface tension: table 1 entry 18
         {1, 18},
         // not used
@@ -425,10 +425,10 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {168.62, 0.21865493176440043, 13.255895789246873},
         // code 3: Helmholtz row 32, R1234ZE-cp0; Monika Thol and Eric W. Lemmon, "Equation of State for the Thermodynamic Properties of trans-1,3,3,3-Tetrafluoropropene [R-1234ze(E)]", Int. J. Thermophys 37 (2016) 1--16, doi:10.1007/s10765-016-2040-6; ideal row 35
         {3, 32, 35, 2, -1},
-        // viscosity (selected with the transport tables)
+        // viscosity (none yet)
         {},
-        // conductivity, critical enhancement (selected with the transport tables)
-        {},
+        // conductivity: entry 10; critical enhancement: row 10
+        {1, 10, 1, 10},
         // surface tension: table 1 entry 19
         {1, 19},
         // not used
@@ -442,9 +442,9 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {165, 0.00023145335205371442, 6.234030570765395},
         // code 3: Helmholtz row 33, NOVEC649-cp0; Mark O. McLinden and Richard A. Perkins and Eric W. Lemmon and Tara J. Fortin, "Thermodynamic Properties of 1,1,1,2,2,4,5,5,5-nonafluoro-4-(trifluoromethyl)-3-pentanone: Vapor Pressure, (p, $\rho$, T) Behavior, and Speed of Sound Measurements, and Equation of State", J. Chem. Eng. Data 60 (2015) 3646-3659, doi:10.1021/acs.jced.5b00623; ideal row 36
         {3, 33, 36, 2, -1},
-        // viscosity (selected with the transport tables)
+        // viscosity (none yet)
         {},
-        // conductivity, critical enhancement (selected with the transport tables)
+        // conductivity, critical enhancement (none yet)
         {},
         // surface tension: table 1 entry 20
         {1, 20},
@@ -478,7 +478,7 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {21768, 34, 38, 2, -1},
         // viscosity (as documented)
         {6, -11223344},
-        // conductivity, critical enhancement (selected with the transport tables)
+        // conductivity, critical enhancement (none yet)
         {},
         // surface tension: table 1 entry 21
         {1, 21},
@@ -495,7 +495,7 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {21768, 36, 39, 2, -1},
         // viscosity (as documented)
         {6, -11223344},
-        // conductivity, critical enhancement (selected with the transport tables)
+        // conductivity, critical enhancement (none yet)
         {},
         // surface tension: table 1 entry 22
         {1, 22},
@@ -512,7 +512,7 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {21768, 38, 40, 2, -1},
         // viscosity (as documented)
         {6, -11223344},
-        // conductivity, critical enhancement (selected with the transport tables)
+        // conductivity, critical enhancement (none yet)
         {},
         // surface tension: table 1 entry 24
         {1, 24},
@@ -527,10 +527,10 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {103.989, 0.12202676384261188, 23.333806692213074},
         // code 3: Helmholtz row 39, C2H4-cp0; J. Smukala and R. Span and W. Wagner, "New Equation of State for Ethylene Covering the Fluid Region for Temperatures From the Melting Line to 450 K at Pressures up to 300 MPa", J. Phys. Chem. Ref. Data 29 (2000) 1053-1121, doi:10.1063/1.1329318; ideal row 45
         {3, 39, 45, 2, -1},
-        // viscosity (selected with the transport tables)
-        {},
-        // conductivity, critical enhancement (selected with the transport tables)
-        {},
+        // viscosity: the ethylene function
+        {2, 5},
+        // conductivity: the ethylene function; critical enhancement: the none function
+        {6, 2, 2, 5},
         // surface tension: table 1 entry 25
         {1, 25},
         // not used
@@ -567,10 +567,10 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {3, 50, 14, 2, -1},
         // code 35794: Helmholtz row 25, 50-term form of the MBWR set; Younglove, B.A., Ely, J.F., "Thermophysical Properties of Fluids. II. Methane, Ethane, Propane, Isobutane, and Normal Butane", J. Phys. Chem. Ref. Data 16(4) (1987) 577-798, doi:10.1063/1.555785; ideal row 14
         {35794, 25, 14, 2, -1},
-        // viscosity (selected with the transport tables)
-        {},
-        // conductivity, critical enhancement (selected with the transport tables)
-        {},
+        // viscosity: entry 11
+        {1, 11},
+        // conductivity: entry 11; critical enhancement: row 11
+        {1, 11, 1, 11},
         // surface tension: table 1 entry 26
         {1, 26},
         // not used
@@ -586,10 +586,10 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {1, 12, 15},
         // code 35794: Helmholtz row 26, 50-term form of the MBWR set; Younglove, B.A., Ely, J.F., "Thermophysical Properties of Fluids. II. Methane, Ethane, Propane, Isobutane, and Normal Butane", J. Phys. Chem. Ref. Data 16(4) (1987) 577-798, doi:10.1063/1.555785; ideal row 15
         {35794, 26, 15, 2, -1},
-        // viscosity (selected with the transport tables)
-        {},
-        // conductivity, critical enhancement (selected with the transport tables)
-        {},
+        // viscosity: entry 13
+        {1, 13},
+        // conductivity: entry 12; critical enhancement: row 12
+        {1, 12, 1, 12},
         // surface tension: table 1 entry 27
         {1, 27},
         // not used
@@ -603,10 +603,10 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {179.7, 0.008916391715668319, 12.10996826517122},
         // code 3: Helmholtz row 41, C5H10-cp0; Holger Gedanitz and Maria J. Davila and Eric W. Lemmon, "Speed of sound measurements and a fundamental equation of state for cyclopentane", J. Chem. Eng. Data 60 (2015) 1331-1337, doi:10.1021/je5010164; ideal row 46
         {3, 41, 46, 2, -1},
-        // viscosity (selected with the transport tables)
+        // viscosity (none yet)
         {},
-        // conductivity, critical enhancement (selected with the transport tables)
-        {},
+        // conductivity: entry 13; critical enhancement: row 14
+        {1, 13, 1, 14},
         // surface tension: table 2 entry 1
         {2, 1},
         // not used
@@ -620,10 +620,10 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {182.55, 0.00017549028983207445, 7.745685209191345},
         // code 3: Helmholtz row 27, C7H16-cp0; R. Span and W. Wagner, "Equations of State for Technical Applications. II. Results for Nonpolar Fluids", Int. J. Thermophys. 24 (2003) 41-109, doi:10.1023/A:1022310214958; ideal row 27
         {3, 27, 27, 2, -1},
-        // viscosity (selected with the transport tables)
-        {},
-        // conductivity, critical enhancement (selected with the transport tables)
-        {},
+        // viscosity: entry 12
+        {1, 12},
+        // conductivity: entry 14; critical enhancement: row 15
+        {1, 14, 1, 15},
         // surface tension: table 2 entry 2
         {2, 2},
         // not used
@@ -639,10 +639,10 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {3, 42, 47, 2, -1},
         // code 5: Peng-Robinson set 10; constants of the library's Peng-Robinson parameter set; ideal row 23
         {5, 10, 23},
-        // viscosity (selected with the transport tables)
-        {},
-        // conductivity, critical enhancement (selected with the transport tables)
-        {},
+        // viscosity: entry 14
+        {1, 14},
+        // conductivity: entry 15; critical enhancement: row 16
+        {1, 15, 1, 16},
         // surface tension: table 2 entry 5
         {2, 5},
         // not used
@@ -658,10 +658,10 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {3, 47, 48, 2, -1},
         // code 5: Peng-Robinson set 11; constants of the library's Peng-Robinson parameter set; ideal row 24
         {5, 11, 24},
-        // viscosity (selected with the transport tables)
-        {},
-        // conductivity, critical enhancement (selected with the transport tables)
-        {},
+        // viscosity: entry 17
+        {1, 17},
+        // conductivity: entry 16; critical enhancement: row 17
+        {1, 16, 1, 17},
         // surface tension: table 2 entry 6
         {2, 6},
         // not used
@@ -677,10 +677,10 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {3, 14, 50, 2, -1},
         // code 5: Peng-Robinson set 7; constants of the library's Peng-Robinson parameter set; ideal row 25
         {5, 7, 25},
-        // viscosity (selected with the transport tables)
-        {},
-        // conductivity, critical enhancement (selected with the transport tables)
-        {},
+        // viscosity: entry 7
+        {1, 7},
+        // conductivity: entry 17; critical enhancement: row 18
+        {1, 17, 1, 18},
         // surface tension: table 2 entry 9
         {2, 9},
         // not used
@@ -715,9 +715,9 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {115.77, 73.50283747636901, 29.197322406782337},
         // code 3: Helmholtz row 15, KR-cp0; E.W. Lemmon and R. Span, "Short Fundamental Equations of State for 20 Industrial Fluids", J. Chem. Eng. Data 51 (2006) 785-850, doi:10.1021/je050186n; ideal row 51
         {3, 15, 51, 2, -1},
-        // viscosity (selected with the transport tables)
+        // viscosity (none yet)
         {},
-        // conductivity, critical enhancement (selected with the transport tables)
+        // conductivity, critical enhancement (none yet)
         {},
         // surface tension: table 2 entry 10
         {2, 10},
@@ -736,10 +736,10 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {3, 56, 16, 2, -1},
         // code 35794: Helmholtz row 35, 50-term form of the MBWR set; Coefficients from NIST Thermophysical Properties of Pure Fluids Database, NIST12, Version 3.0, National Institute of Standards and Technology, Boulder, CO, 1992.; ideal row 16
         {35794, 35, 16, 2, -1},
-        // viscosity (selected with the transport tables)
-        {},
-        // conductivity, critical enhancement (selected with the transport tables)
-        {},
+        // viscosity: entry 15
+        {1, 15},
+        // conductivity: the xenon function; critical enhancement: the none function
+        {6, 1, 2, 4},
         // surface tension: table 2 entry 12
         {2, 12},
         // not used
@@ -787,10 +787,10 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {134.895, 0.0006656582208078881, 12.645062133275148},
         // code 3: Helmholtz row 51, C4H10-cp0; D. Buecker and W. Wagner, "Reference Equations of State for the Thermodynamic Properties of Fluid Phase n-Butane and Isobutane", J. Phys. Chem. Ref. Data 35 (2006) 929-1019, doi:10.1063/1.1901687; ideal row 54
         {3, 51, 54, 2, -1},
-        // viscosity (selected with the transport tables)
+        // viscosity (none yet)
         {},
-        // conductivity, critical enhancement (selected with the transport tables)
-        {},
+        // conductivity: entry 18; critical enhancement: row 19
+        {1, 18, 1, 19},
         // surface tension: table 2 entry 13
         {2, 13},
         // not used
@@ -804,10 +804,10 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {175.61, 0.00018635025970147672, 28.23039662167143},
         // code 3: Helmholtz row 52, CH4O-cp1 (not whole in the pack: the row holds no data); L. Piazza and R. Span, "An equation of state for methanol including the association term of SAFT", Fluid Phase Equilib. 349 (2013) 12-24, doi:10.1016/j.fluid.2013.03.024; ideal row 56
         {3, 52, 56, 2, -1},
-        // viscosity (selected with the transport tables)
-        {},
-        // conductivity, critical enhancement (selected with the transport tables)
-        {},
+        // viscosity: the methanol function
+        {2, 4},
+        // conductivity: entry 20; critical enhancement: row 21
+        {1, 20, 1, 21},
         // surface tension: table 2 entry 14
         {2, 14},
         // not used
@@ -821,9 +821,9 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {182.65, 0.01807990926531933, 9.979718168854093},
         // code 3: Helmholtz row 53, R1336MZZ-cp0; Mark O. McLinden and Ryo Akasaka, "Thermodynamic Properties of cis-1,1,1,4,4,4-Hexafluorobutene [R-1336mzz(Z)]: Vapor Pressure, (p, $\rho$, T) Behavior, and Speed of Sound Measurements and Equation of State", J. Chem. Eng. Data 65 (2020) 4201-4214, doi:10.1021/acs.jced.9b01198; ideal row 59
         {3, 53, 59, 2, -1},
-        // viscosity (selected with the transport tables)
+        // viscosity (none yet)
         {},
-        // conductivity, critical enhancement (selected with the transport tables)
+        // conductivity, critical enhancement (none yet)
         {},
         // surface tension: table 2 entry 15
         {2, 15},
@@ -838,9 +838,9 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {250, 6.799861626, 7.651772533},
         // code 3: Helmholtz row 54, NOVEC7000-pq-eq; Zhou, Y., Lemmon, E.W., Mahmoud, A.M., "Equations of state for RE245cb2, RE347mcc, RE245fa2 and R1216", Preliminary equation; ideal row 60
         {3, 54, 60, 2, -1},
-        // viscosity (selected with the transport tables)
+        // viscosity (none yet)
         {},
-        // conductivity, critical enhancement (selected with the transport tables)
+        // conductivity, critical enhancement (none yet)
         {},
         // surface tension: table 2 entry 16
         {2, 16},
@@ -855,9 +855,9 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {146.35, 0.007331559169108263, 11.046705899800079},
         // code 3: Helmholtz row 55, R227EA-cp0; Eric W. Lemmon and Roland Span, "Thermodynamic Properties of R-227ea, R-365mfc, R-115, and R13I1", J. Chem. Eng. Data (2016, submitted), doi:10.1021/acs.jced.5b00684; ideal row 61
         {3, 55, 61, 2, -1},
-        // viscosity (selected with the transport tables)
+        // viscosity (none yet)
         {},
-        // conductivity, critical enhancement (selected with the transport tables)
+        // conductivity, critical enhancement (none yet)
         {},
         // surface tension: table 2 entry 17
         {2, 17},
@@ -872,10 +872,10 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {112.65, 8.949025483876957e-08, 10.935889314188298},
         // code 3: Helmholtz row 45, R601A-cp0; E.W. Lemmon and R. Span, "Short Fundamental Equations of State for 20 Industrial Fluids", J. Chem. Eng. Data 51 (2006) 785-850, doi:10.1021/je050186n; ideal row 69
         {3, 45, 69, 2, -1},
-        // viscosity (selected with the transport tables)
+        // viscosity (none yet)
         {},
-        // conductivity, critical enhancement (selected with the transport tables)
-        {},
+        // conductivity: entry 21; critical enhancement: row 22
+        {1, 21, 1, 22},
         // surface tension: table 2 entry 18
         {2, 18},
         // not used
@@ -889,9 +889,9 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {90.368, 0.001142107639085233, 21.66778455939368},
         // code 3: Helmholtz row 57, C2H6-cp0; D. Buecker and W. Wagner, "A Reference Equation of State for the Thermodynamic Properties of Ethane for Temperatures from the Melting Line to 675 K and Pressures up to 900 MPa", J. Phys. Chem. Ref. Data 35 (2006) 205-266, doi:10.1063/1.1859286; ideal row 70
         {3, 57, 70, 2, -1},
-        // viscosity (selected with the transport tables)
+        // viscosity (none yet)
         {},
-        // conductivity, critical enhancement (selected with the transport tables)
+        // conductivity, critical enhancement (none yet)
         {},
         // surface tension: table 2 entry 20
         {2, 20},
@@ -906,10 +906,10 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {143.47, 7.802807327356371e-05, 10.584356627782586},
         // code 3: Helmholtz row 58, R601-cp0; M. Thol and T. Uhde and E.W. Lemmon and R. Span, "Fundamental Equations of State for Hydrocarbons. Part I. n-Pentane", Fluid Phase Equilib.; ideal row 71
         {3, 58, 71, 2, -1},
-        // viscosity (selected with the transport tables)
+        // viscosity (none yet)
         {},
-        // conductivity, critical enhancement (selected with the transport tables)
-        {},
+        // conductivity: entry 24; critical enhancement: row 23
+        {1, 24, 1, 23},
         // surface tension: table 2 entry 21
         {2, 21},
         // not used

@@ -71,8 +71,9 @@ void SelectConductivity(TpfFluid* f, int kind, int index, int ekind, int eindex)
     int ci = -1, vi = -1;
     switch (kind) {
         case 1:
+            // An unfilled entry leaves the slot empty: the property then names the missing correlation.
             f->conductivity_data = tpf_conductivity_model(index);
-            f->conductivity = tpf_conductivity_general;
+            if (f->conductivity_data != nullptr) f->conductivity = tpf_conductivity_general;
             break;
         case 3:
             if (index == 0) f->conductivity = tpf_conductivity_water;
@@ -123,7 +124,7 @@ void SelectViscosity(TpfFluid* f, int kind, int index) {
     switch (kind) {
         case 1:
             f->viscosity_data = tpf_viscosity_model(index);
-            f->viscosity = tpf_viscosity_general;
+            if (f->viscosity_data != nullptr) f->viscosity = tpf_viscosity_general;
             break;
         case 2:
             if (index == 0) f->viscosity = tpf_viscosity_helium;

@@ -1,7 +1,7 @@
-// Parts of the two-phase library that are not built yet: the table-driven and corresponding-
-// states transport correlations, the xenon conductivity and the mixtures. A function that is called anyway names itself and stops the run. Record lookups
-// find nothing (null), and release hooks, which run at the end of a run, only free. Each later
-// part replaces its part of this file.
+// Parts of the two-phase library that are not built yet: the corresponding-states transport
+// correlations and the mixtures. A function that is called anyway names itself and stops the run.
+// Record lookups find nothing (null), and release hooks, which run at the end of a run, only free.
+// Each later part replaces its part of this file.
 #include <cstdio>
 
 #include "fluids/tpf/tpf_fluid.h"
@@ -27,8 +27,6 @@ void NotBuilt(const char* name) {
 
 // ---- transport ----
 
-ViscosityModel* tpf_viscosity_model(int) { return nullptr; }
-ConductivityModel* tpf_conductivity_model(int) { return nullptr; }
 CriticalEnhancement* tpf_enhancement_mixture_record(TpfFluid*) { return nullptr; }
 void tpf_ecs_transport_by_set(EcsTransport**, int, int* conductivityIndex, int* viscosityIndex) {
     *conductivityIndex = *viscosityIndex = -1;
@@ -36,21 +34,16 @@ void tpf_ecs_transport_by_set(EcsTransport**, int, int* conductivityIndex, int* 
 void tpf_ecs_transport_default(EcsTransport**, int* conductivityIndex, int* viscosityIndex) {
     *conductivityIndex = *viscosityIndex = -1;
 }
-void tpf_viscosity_release(ViscosityModel*) {}
-void tpf_conductivity_release(ConductivityModel*) {}
 void tpf_ecs_transport_release(EcsTransport* record) { VexFree(record); }
 void tpf_ecs_transport_set_limits(EcsTransport*, double, double, double, double) {
     NotBuilt("tpf_ecs_transport_set_limits");
 }
-double tpf_viscosity_general(TpfFluid*, double, double, double*) { VEX_TPF_PENDING(tpf_viscosity_general); }
 double tpf_viscosity_ecs(TpfFluid*, double, double, double*) { VEX_TPF_PENDING(tpf_viscosity_ecs); }
 double tpf_viscosity_ecs_mixture(TpfFluid*, double, double, double*) { VEX_TPF_PENDING(tpf_viscosity_ecs_mixture); }
-double tpf_conductivity_general(TpfFluid*, double, double, double) { VEX_TPF_PENDING(tpf_conductivity_general); }
 double tpf_conductivity_ecs(TpfFluid*, double, double, double) { VEX_TPF_PENDING(tpf_conductivity_ecs); }
 double tpf_conductivity_ecs_mixture(TpfFluid*, double, double, double) {
     VEX_TPF_PENDING(tpf_conductivity_ecs_mixture);
 }
-double tpf_conductivity_xenon(TpfFluid*, double, double, double) { VEX_TPF_PENDING(tpf_conductivity_xenon); }
 
 // ---- mixtures ----
 

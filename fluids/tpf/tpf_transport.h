@@ -6,9 +6,73 @@
 #include <cstdint>
 
 struct TpfFluid;
-struct ViscosityModel;
-struct ConductivityModel;
+struct TpfTransportValues;
 struct EcsTransport;
+struct ViscosityModel;
+
+// Initial-density (second viscosity virial) block of a form-111 viscosity entry.
+struct ViscosityInitialDensity {
+    int32_t n;
+    int32_t form;   // 444: powers of (eps/k / T)^(1/2); 555: the Rainwater-Friend series
+    double eps_k;   // K
+    double scale;   // N_A sigma^3 [dm3/mol]
+    double* coefficients;
+};
+
+// An evaluated viscosity table entry. Densities inside are mol/dm3, results Pa s.
+struct ViscosityModel {
+    TpfTransportValues* limits;
+    double t_red, rho_red, eta_red;  // -1 until set
+    double sigma, eps_k, z;          // nm, K, dilute prefactor carrying 1e-6
+    double* collision;               // b0..b4 (form 120) or c0..c8 (form 210); owned
+    int32_t k;                       // signed pair count of X
+    double* pairs;                   // (g, h)
+    int32_t n_num1;
+    double* num1;  // (N, t, d, e, m) per term
+    int32_t n_num2;
+    double* num2;
+    int32_t n_den;
+    double* den;
+    ViscosityInitialDensity* initial;  // -1 counts until set
+    double c;                          // dilute temperature exponent of form 222
+    double* f;                         // F1..F4
+    double* j;                         // j0..j7
+    int32_t index;                     // table entry (some entries have their own dilute part)
+    int32_t collision_form;
+    int32_t residual_form;
+    double (*dilute)(ViscosityModel* model, double T);
+    double (*collision_integral)(ViscosityModel* model, double reducedTemperature);  // null: Neufeld
+    double (*residual)(ViscosityModel* model, double T, double rho);
+    double (*initial_density)(ViscosityModel* model, double T);  // null: none
+};
+
+// The coefficients of one conductivity entry: a dilute ratio of temperature sums with the
+// codes -96, -97 and -99, and a residual sum over (N, t, d, l) terms.
+struct ConductivityCoefficients {
+    int32_t n, m;
+    double t_red, lambda_red;
+    double* dilute_coefficients;  // n + m
+    double* dilute_exponents;
+    int32_t n_r, m_r;
+    double residual_t_red, residual_rho_red, residual_lambda_red;
+    double* residual_n;  // n_r + m_r each
+    double* residual_t;
+    double* residual_d;
+    double* residual_l;
+};
+
+struct ConductivityModel {
+    TpfTransportValues* limits;
+    ConductivityCoefficients* record;
+};
+
+// Viscosity and conductivity coefficient tables (tpf_transport_tables.cpp); an unfilled entry
+// starts with kTpfUnfilledRow.
+constexpr int kTpfViscosityEntries = 20;
+constexpr int kTpfConductivityEntries = 28;
+constexpr int kTpfTransportWords = 120;
+extern const double ViscosityCoefficientSet[kTpfViscosityEntries][kTpfTransportWords];
+extern const double ConductivityCoefficientSet[kTpfConductivityEntries][kTpfTransportWords];
 
 // Olchowy-Sengers constants of one fluid (xi0 [m], q_D [1/m], T_ref [K]).
 struct CriticalEnhancement {
@@ -61,6 +125,15 @@ void tpf_ecs_transport_release(EcsTransport* record);
 // rho_max [mol/dm3]).
 void tpf_ecs_transport_set_limits(EcsTransport* record, double p_max, double t_min, double t_max, double rho_max);
 double tpf_surface_tension_at(const SurfaceTensionRecord* record, double T);
+
+// Parts of the table-driven forms (T [K], rho [mol/dm3]; Pa s and W/(m K)).
+double tpf_polynomial(int n, const double* coefficients, double x);
+double tpf_viscosity_dilute(ViscosityModel* model, double T);
+// eta - eta0: the initial-density term and the residual.
+double tpf_viscosity_background(ViscosityModel* model, double T, double rho);
+double tpf_viscosity_residual(ViscosityModel* model, double T, double rho);
+double tpf_conductivity_dilute(TpfFluid* fluid, double T);
+double tpf_conductivity_residual(ConductivityCoefficients* record, double T, double rho);
 
 // Slot functions, (fluid, rho [kg/m3], T [K], ...).
 double tpf_viscosity_general(TpfFluid* fluid, double rho, double T, double* passed);

@@ -1,12 +1,13 @@
 // Transport correlations written for one fluid rather than driven by a coefficient table: the
 // viscosities of helium, hydrogen, methanol, ethylene and water, the conductivities of helium,
-// ethylene and water, and the critical enhancements of methane, ammonia, helium and R123. Their
+// xenon, ethylene and water, and the critical enhancements of methane, ammonia, helium and R123. Their
 // constants are fixed: a function answers for its own fluid whatever record calls it, except
 // where it reads the record's molar mass or critical point.
 #include <algorithm>
 #include <cmath>
 
 #include "fluids/tpf/tpf_fluid.h"
+#include "fluids/tpf/tpf_properties.h"
 #include "fluids/tpf/tpf_transport.h"
 
 namespace {
@@ -293,4 +294,57 @@ double tpf_critical_enhancement(TpfFluid* f, double rhoM, double T, double eta) 
     const double omega0 = 2.0 / kPi * (1.0 - std::exp(-1.0 / (1.0 / qx + Square(qx * f->rho_crit / rho) / 3.0)));
     const double k = f->gas_constant * 1.6605401866749387e-24;
     return T * 1000.0 * rho * cp * E->r_d * k / kPi / (6.0 * eta * xi) * (omega - omega0);
+}
+
+double tpf_conductivity_xenon(TpfFluid* f, double rho, double T, double enhancement) {
+    const double rhoN = rho / f->molar_mass_g;
+    const double s = std::cbrt(T / 300.0);
+    static constexpr double c[] = {0.015244231368,    -0.0905313615496, 0.220032138191832, -0.278004805199205,
+                                   0.189554114709829, -0.0636328719931, 0.00929951868906};
+    double sum = 0.0, power = 1.0;
+    for (double ci : c) {
+        sum += ci * power;
+        power *= s;
+    }
+    const double L0 = 2.813791123230685 * sum / (T / 300.0);
+    const double ell = std::log(T / 1525.9253243);
+    const double L1 = rhoN * (0.000264173335524 + 4.73502202366e-5 * Square(-0.6198732951154 - ell));
+    const double t = 222.4871694717 / T - 18.50657092152;
+    const double L2 = std::exp((11.0124644286886 - 3621.41559218313 * std::pow(T, -1.5)) * std::pow(rhoN, 0.1) + t +
+                               std::sqrt(rhoN) * (rhoN - 5.15587382303351) / 5.15587382303351 *
+                                   (16.2049998648212 / T + 0.00514892242754 - 11.4853001847611 / (T * T))) -
+                      std::exp(t);
+    // Its own critical term, from the equation of state and the viscosity (averaged over the two
+    // saturated states inside the dome).
+    double Lc = 0.0;
+    if (rhoN > 0.0 && f->dpdv != nullptr && f->dpdt != nullptr) {
+        const double dpdrho = -f->dpdv(f, rho, T) / (rhoN * rhoN);
+        const double dpdT = f->dpdt(f, rho, T);
+        const double K = 1e7 / f->molar_mass_g * dpdrho * 0.001, P = 0.001 * rhoN;
+        double eta = 0.0, w = 0.0, rhoV = 0.0, rhoL = 0.0, p = 0.0;
+        bool split = false;
+        if (T < f->t_crit && f->saturation_split != nullptr) {
+            f->saturation_split(f, T, rho, &rhoV, &rhoL, &p);
+            split = rhoV > 0.0 && rhoL > 0.0 && rhoV < rho && rho < rhoL;
+        }
+        if (split) {
+            const double x = rhoV * (rhoL - rho) / ((rhoL - rhoV) * rho);
+            double etaV = 0.0, etaL = 0.0;
+            tpf_phase_viscosities(f, &rhoV, &rhoL, &T, &w, &etaV, &etaL);
+            eta = rho * (x * etaV / rhoV + (1.0 - x) * etaL / rhoL);
+        } else {
+            int phase = 2;
+            double r = rho, temperature = T;
+            eta = tpf_viscosity_additive(f, &r, &temperature, &w, &phase);
+        }
+        const double U = std::sqrt(6.648727884986093e-38 * P * 6.0225e23 * 300.0 / T);
+        const double S = std::sqrt(1.38054e-16 * T * P * 6.0225e23);
+        if (K > 0.0 && eta > 0.0) {
+            const double W = 10.0 * dpdT * T;
+            Lc = 1.38054e-16 * W * W / (1e6 * eta * 18.8495562 * 1e-5 * 1.7124 * U * S * std::sqrt(K * P));
+        }
+    }
+    const double damping = std::exp(-4.25 * std::pow((rhoN - f->rho_crit) / f->rho_crit, 4) -
+                                    18.66 * Square((T - f->t_crit) / f->t_crit));
+    return damping * Lc * 1e-5 + L1 + L2 + L0 + enhancement;
 }

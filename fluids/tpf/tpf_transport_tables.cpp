@@ -8,52 +8,52 @@
 const double CriticalEnhancementSet[kTpfEnhancementRows][kTpfEnhancementWords] = {
     // 0: PH2: M. J. Assael and J.-A. M. Assael and M. L. Huber and R. A. Perkins and Y. Takata, "Correlation of the Thermal Conductivity of Normal and Parahydrogen from the Triple Point to 1000 K and up to 100 MPa", J. Phys. Chem. Ref. Data 40 (2011) 033101-1:13, doi:10.1063/1.3606499
     {0.63, 1.2415, 1.01, 1.5e-10, 0.052, 2000000000, 49.407000000000004, 0, 0},
-    // 1: unfilled
-    {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
+    // 1: H2: M. J. Assael and J.-A. M. Assael and M. L. Huber and R. A. Perkins and Y. Takata, "Correlation of the Thermal Conductivity of Normal and Parahydrogen from the Triple Point to 1000 K and up to 100 MPa", J. Phys. Chem. Ref. Data 40 (2011) 033101-1:13, doi:10.1063/1.3606499
+    {0.63, 1.2415, 1.01, 1.5e-10, 0.052, 2500000000, 49.7175, 0, 0},
     // 2: N2: E. W. Lemmon and R. T Jacobsen, "Viscosity and Thermal Conductivity Equations for Nitrogen, Oxygen, Argon, and Air", Int. J. Thermophys. 25 (2004) 21-69, doi:10.1023/B:IJOT.0000022327.04529.f3
     {0.63, 1.2415, 1.01, 1.7e-10, 0.055, 2500000000, 252.384, 0, 0},
-    // 3: unfilled
-    {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
-    // 4: unfilled
-    {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
+    // 3: O2: E. W. Lemmon and R. T Jacobsen, "Viscosity and Thermal Conductivity Equations for Nitrogen, Oxygen, Argon, and Air", Int. J. Thermophys. 25 (2004) 21-69, doi:10.1023/B:IJOT.0000022327.04529.f3
+    {0.63, 1.2415, 1.01, 2.4e-10, 0.055, 1960784313.7, 309.162, 0, 0},
+    // 4: CO2: V. Vesovic, W.A. Wakeham, G.A. Olchowy, J.V. Sengers, J.T.R. Watson, J. Millat, "The Transport Properties of Carbon Dioxide", J. Phys. Chem. Ref. Data 19 (1990) 763-808, doi:10.1063/1.555875
+    {0.63, 1.2415, 1.01, 1.5e-10, 0.052, 2500000000, 450, 0, 0},
     // 5: H2O: typical row, T_ref 1.5 Tc (estimate)
     {0.63, 1.239, 1.03, 1.94e-10, 0.0496, 2000000000, 970.644, 0, 0},
-    // 6: unfilled
-    {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
-    // 7: unfilled
-    {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
-    // 8: unfilled
-    {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
+    // 6: R125: Richard A. Perkins and Marcia L. Huber, "Measurement and Correlation of the Thermal Conductivity of Pentafluoroethane (R125) from 190 K to 512 K at Pressures to 70 MPa", J. Chem. Eng. Data 51 (2006) 898-904, doi:10.1021/je050372t
+    {0.63, 1.239, 1.03, 1.94e-10, 0.0496, 1713900000, 508.7595, 0, 0},
+    // 7: R152A: R. Krauss and I V. C. Weiss and T. A. Edison and J. V. Sengers and K. Stephan, "Transport Properties of 1,1-Difluoroethane (R152a)", Int. J. Thermophys 17 (1996) 731-757, doi:10.1007/BF01439187
+    {0.63, 1.239, 1.03, 1.894e-10, 0.0487, 2288329519.45, 579.6165, 0, 0},
+    // 8: R1234YF: Richard A. Perkins and Marcia L. Huber, "Measurement and Correlation of the Thermal Conductivity of 2,3,3,3-Tetrafluoroprop-1-ene (R1234yf) and trans-1,3,3,3-Tetrafluoropropene (R1234ze(E))", J. Chem. Eng. Data 56 (2011) 4868-4874, doi:10.1021/je200811n
+    {0.63, 1.239, 1.03, 1.94e-10, 0.0496, 1713796058.2, 551.7750000000001, 0, 0},
     // 9: R134A: Mark O. McLinden and Sanford A. Klein and Richard A. Perkins, "An extended corresponding states model for the thermal conductivity of refrigerants and refrigerant mixtures", Int. J. Refrig. 23 (2000) 43-63, doi:10.1016/S0140-7007(99)00024-9
     {0.63, 1.239, 1.03, 1.94e-10, 0.0496, 1892020000, 561.3149999999999, 0, 0},
-    // 10: unfilled
-    {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
-    // 11: unfilled
-    {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
-    // 12: unfilled
-    {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
+    // 10: R1234ZE: Richard A. Perkins and Marcia L. Huber, "Measurement and Correlation of the Thermal Conductivity of 2,3,3,3-Tetrafluoroprop-1-ene (R1234yf) and trans-1,3,3,3-Tetrafluoropropene (R1234ze(E))", J. Chem. Eng. Data 56 (2011) 4868-4874, doi:10.1021/je200811n
+    {0.63, 1.239, 1.03, 1.94e-10, 0.0496, 1713796058.2, 573.78, 0, 0},
+    // 11: C3H8: Kenneth N. Marsh and Richard A. Perkins and Maria L. V. Ramires, "Measurement and Correlation of the Thermal Conductivity of Propane from 86 K to 600 K at Pressures to 70 MPa", J. Chem. Eng. Data 47 (2002) 932-940, doi:10.1021/je010001m
+    {0.63, 1.239, 1.03, 1.94e-10, 0.0496, 1395410494.88, 554.835, 0, 0},
+    // 12: C4H10: R.A. Perkins, "Measurement and Correlation of the Thermal Conductivity of Isobutane from 114 K to 600 K at Pressures to 70 MPa", J. Chem. Eng. Data 47 (2002) 1272-1279, doi:10.1021/je010121u
+    {0.63, 1.239, 1.03, 1.94e-10, 0.0496, 1520540217.5, 611.7255, 0, 0},
     // 13: R236EA: typical row, T_ref 1.5 Tc (estimate)
     {0.63, 1.239, 1.03, 1.94e-10, 0.0496, 2000000000, 618.66, 0, 0},
-    // 14: unfilled
-    {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
-    // 15: unfilled
-    {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
-    // 16: unfilled
-    {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
-    // 17: unfilled
-    {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
-    // 18: unfilled
-    {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
-    // 19: unfilled
-    {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
+    // 14: C5H10: Vassiliou, C-M and Assael, MJ and Huber, ML and Perkins, RA, "Reference Correlations of the Thermal Conductivity of Cyclopentane, iso-Pentane, and n-Pentane", Journal of Physical and Chemical Reference Data 44 (2015) 033102
+    {0.63, 1.239, 1.02, 2.16e-10, 0.058, 1602564102.5641024, 767.58, 0, 0},
+    // 15: C7H16: M. J. Assael and I. Bogdanou and S. K. Mylona and M. L. Huber and R. A. Perkins and V. Vesovic, "Reference Correlation of the Thermal Conductivity of n-Heptane from the Triple Point to 600 K and up to 250 MPa", J. Phys. Chem. Ref. Data 42 (2013) 023101-1:9, doi:10.1063/1.4794091
+    {0.63, 1.239, 1.02, 2.45e-10, 0.0586, 1250000000, 810.1949999999999, 0, 0},
+    // 16: C8H18: M.L. Huber and R.A. Perkins, "Thermal conductivity correlations for minor constituent fluids in natural gas: n-octane, n-nonane and n-decane", Fluid Phase Equilib. 227 (2005) 47-55, doi:10.1016/j.fluid.2004.10.031
+    {0.63, 1.239, 1.03, 1.94e-10, 0.0496, 1457130000, 853.11, 0, 0},
+    // 17: C12H26: Marcia L. Huber and Arno Laesecke and Richard Perkins, "Transport Properties of n-Dodecane", Energy \& Fuels 18 (2004) 968-975, doi:10.1021/ef034109e
+    {0.63, 1.239, 1.03, 1.94e-10, 0.0496, 657894736.842, 987.1500000000001, 0, 0},
+    // 18: C2H6O: M. J. Assael and E. A. Sykioti and M. L. Huber and R. A. Perkins, "Reference Correlation of the Thermal Conductivity of Ethanol from the Triple Point to 600 K and up to 245 MPa", J. Phys. Chem. Ref. Data 42 (2013) 023102-1:10, doi:10.1063/1.4797368
+    {0.63, 1.239, 1.03, 1.64296e-10, 0.05885, 1880000000, 772.065, 0, 0},
+    // 19: C4H10: R.A. Perkins and M.L.V. Ramires and C.A. Nieto de Castro and L. Cusco, "Measurement and Correlation of the Thermal Conductivity of Butane from 135 K to 600 K at Pressures to 70 MPa", J. Chem. Eng. Data 47 (2002.) 1263-1271, doi:10.1021/je0101202
+    {0.63, 1.239, 1.03, 1.94e-10, 0.0496, 1142400182, 637.6875, 0, 0},
     // 20: R404A: typical row, T_ref 1.5 Tc (estimate)
     {0.63, 1.239, 1.03, 1.94e-10, 0.0496, 2000000000, 517.905, 0, 0},
-    // 21: unfilled
-    {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
-    // 22: unfilled
-    {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
-    // 23: unfilled
-    {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
+    // 21: CH4O: E. A. Sykioti and M. J. Assael and M. L. Huber and R. A. Perkins, "Reference Correlation of the Thermal Conductivity of Methanol from the Triple Point to 660 K and up to 245 MPa", J. Phys. Chem. Ref. Data 42 (2013) 043101, doi:10.1063/1.4829449
+    {0.63, 1.239, 1.03, 1.487e-10, 0.05283, 1428571428.5714285, 768.75, 0, 0},
+    // 22: R601A: Vassiliou, C-M and Assael, MJ and Huber, ML and Perkins, RA, "Reference Correlations of the Thermal Conductivity of Cyclopentane, iso-Pentane, and n-Pentane", Journal of Physical and Chemical Reference Data 44 (2015) 033102
+    {0.63, 1.239, 1.02, 2.27e-10, 0.058, 1506024096.3855422, 690.5250000000001, 0, 0},
+    // 23: R601: Vassiliou, C-M and Assael, MJ and Huber, ML and Perkins, RA, "Reference Correlations of the Thermal Conductivity of Cyclopentane, iso-Pentane, and n-Pentane", Journal of Physical and Chemical Reference Data 44 (2015) 033102
+    {0.63, 1.239, 1.02, 2.27e-10, 0.058, 1497005988.0239522, 704.5500000000001, 0, 0},
     // 24: unfilled
     {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
     // 25: unfilled
@@ -92,6 +92,115 @@ const double CriticalEnhancementSet[kTpfEnhancementRows][kTpfEnhancementWords] =
     {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
     // 42: unfilled
     {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
+};
+
+// Entry layout: t_min [K], t_max [K], p_max [kPa], rho_max [mol/dm3], sigma [nm], eps/k [K], z;
+// collision code (120 + b0..b4, 210 + c0..c8, 121 Neufeld); residual code 111 (k, n_num1, n_num2,
+// n_den, 0, 0, T_red, rho_red, eta_red, pairs (g, h), terms (N, t, d, e, m), initial-density n, form,
+// eps/k, scale, coefficients), 222 (4, 8, c, F1..F4, j0..j7) or 333. tau = T/T_red.
+const double ViscosityCoefficientSet[kTpfViscosityEntries][kTpfTransportWords] = {
+    // 0: H2, dilute part only: Chris D. Muzny and Marcia L. Huber and Andrei F. Kazakov, "Correlation for the Viscosity of Normal Hydrogen Obtained from Symbolic Regression", J. Chem. Eng. Data (2013), doi:10.1021/je301273j
+    {13.957, 1000, 2000000, 38.19854161031633, 0.297, 30.41, 3.03230293112367e-08, 120, 0.20963, -0.455274, 0.143602, -0.0335325, 0.00276981, 333},
+    // 1: R134A: Marcia L. Huber and Arno Laesecke and Richard A. Perkins, "Model for the Viscosity and Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of R134a", Ind. Eng. Chem. Res. 42 (2003) 3163-3178, doi:10.1021/ie0300880
+    {169.85, 455, 70000, 15.594200379934836, 0.46893199999999996, 299.363, 2.1572790167921952e-07, 120, 0.355404, -0.464337, 0.0257353, 0, 0, 111, -3, 7, 1, 2, 0, 0, 374.21, 5.017053, 1000000, 3.163695636, 0, -0.0890173375, 1, 0.100035295, 2, -2.06900719e-05, 0, 1, 0, 0, 3.56029549e-07, -6, 2, 0, 0, 2.11101816e-06, -2, 2, 0, 0, 1.39601415e-05, -0.5, 2, 0, 0, -4.5643502e-06, 2, 2, 0, 0, -3.51593275e-06, 0, 3, 0, 0, -0.00021476332, 0, 0, -1, 0, 0.00021476332, 0, 0, 0, 0, 1, 0, 0, 1, 0, -1, 0, 1, 0, 0, 9, 555, 299.363, 0.06209841460529633, -19.572881, 219.73999, -1015.3226, 2471.0125, -3375.1717, 2491.6597, -787.26086, 14.085455, -0.34664158},
+    // 2: O2: E. W. Lemmon and R. T Jacobsen, "Viscosity and Thermal Conductivity Equations for Nitrogen, Oxygen, Argon, and Air", Int. J. Thermophys. 25 (2004) 21-69, doi:10.1023/B:IJOT.0000022327.04529.f3
+    {54.361, 2000, 80000, 40.81643081773839, 0.3428, 118.5, 1.5101141812987134e-07, 120, 0.431, -0.4623, 0.08406, 0.005341, -0.00331, 111, 0, 5, 0, 0, 0, 0, 154.581, 13.63, 1000000, 1.767e-05, -0.05, 1, 0, 0, 4.042e-07, 0, 5, 0, 0, 1.077e-10, -2.1, 12, 0, 0, 3.51e-07, 0, 8, 0, 1, -1.367e-05, -0.5, 1, 0, 2, 0},
+    // 3: R152A: R. Krauss and I V. C. Weiss and T. A. Edison and J. V. Sengers and K. Stephan, "Transport Properties of 1,1-Difluoroethane (R152a)", Int. J. Thermophys 17 (1996) 731-757, doi:10.1007/BF01439187
+    {154.56, 500, 58000, 18.060718387095932, 0.46115, 354.84, 2.169614e-07, 120, 0.4425728, -0.5138403, 0.1547566, -0.02821844, 0.001578286, 111, 1, 5, 1, 2, 0, 0, 386.411, 5.571536714610144, 1000000, 2.91733, 0, -3.772282824e-06, 0, 1, 0, 0, 2.647627488e-05, 0, 2, 0, 0, -1.578969e-05, 0, 3, 0, 0, 5.52346488e-06, 0, 4, 0, 0, -2.087674344e-05, 0, 0, -1, 0, 2.087674344e-05, 0, 0, 0, 0, 1, 0, 0, 1, 0, -1, 0, 1, 0, 0, 0},
+    // 4: CH4: D.G. Friend, J.F. Ely, H. Ingham, "Thermophysical Properties of Methane", J. Phys. Chem. Ref. Data 18 (1989) 583-638, doi:10.1063/1.555828
+    {90.6941, 625, 1000000, 28.141914792659172, 0.36652, 174, 1.0693257640240817e-07, 210, -3.03281, 16.9189, -37.1894, 41.2889, -24.6159, 8.94884, -1.87392, 0.209661, -0.00965704, 111, 0, 0, 9, 3, 0, 0, 190.551, 10.139, 12.149, 0.41250137, 0, 1, 0, 0, -0.14390912, -1, 1, 0, 0, 0.10366993, 0, 2, 0, 0, 0.40287464, -1, 2, 0, 0, -0.24903524, -1.5, 2, 0, 0, -0.12953131, 0, 3, 0, 0, 0.06575776, -2, 3, 0, 0, 0.02566628, 0, 4, 0, 0, -0.03716526, -1, 4, 0, 0, 1, 0, 0, 0, 0, -0.38798341, 0, 1, 0, 0, 0.03533815, -1, 1, 0, 0, 0},
+    // 5: NH3: A. Fenghour, W.A. Wakeham, V. Vesovic, J.T.R. Watson, J. Millat, E. Vogel, "The Viscosity of Ammonia", J. Phys. Chem. Ref. Data 24 (1995) 1649-1667, doi:10.1063/1.555961
+    {195.49, 725, 1000000, 43.09020880640706, 0.2957, 386, 8.813550288077294e-06, 120, 4.9931822, -0.61122364, 0, 0.18535124, -0.11160946, 111, 0, 7, 0, 0, 0, 0, 386, 1, 1, 0.219664285, -2, 2, 0, 0, -0.083651107, -4, 2, 0, 0, 0.0017366936, 0, 3, 0, 0, -0.0064250359, -1, 3, 0, 0, 0.000167668649, -2, 4, 0, 0, -0.000149710093, -3, 4, 0, 0, 7.7012274e-05, -4, 4, 0, 0, 13, 444, 386, 0.015570573352277055, -1.7999496, 46.692621, -534.60794, 3360.4074, -13019.164, 33414.23, -58711.743, 71426.686, -59834.012, 33652.741, -12027.35, 2434.8205, -208.07957},
+    // 6: N2: E. W. Lemmon and R. T Jacobsen, "Viscosity and Thermal Conductivity Equations for Nitrogen, Oxygen, Argon, and Air", Int. J. Thermophys. 25 (2004) 21-69, doi:10.1023/B:IJOT.0000022327.04529.f3
+    {63.151, 2000, 2200000, 30.957310274698088, 0.36560000000000004, 98.94, 1.412948951238628e-07, 120, 0.431, -0.4623, 0.08406, 0.005341, -0.00331, 111, 0, 5, 0, 0, 0, 0, 126.192, 11.1839, 1000000, 1.072e-05, -0.1, 2, 0, 0, 3.989e-08, -0.25, 10, 0, 1, 1.208e-09, -3.2, 12, 0, 1, -7.402e-06, -0.9, 2, 0, 2, 4.62e-06, -0.3, 1, 0, 3, 0},
+    // 7: C2H6O: S. B. Kiselev and J. F. Ely and I. M. Abdulagatov and M. L. Huber, "Generalized SAFT-DFT/DMT Model for the Thermodynamic, Interfacial, and Transport Properties of Associating Fluids: Application for n-Alkanols", Ind. Eng. Chem. Res. 44 (2005) 6916-6927, doi:10.1021/ie050010e
+    {159, 650, 280000, 19.729112579315856, 0.453, 362.6, 0, 121, 111, 2, 6, 1, 2, 0, 0, 513.9, 5.991, 1000000, -3.38264465, 0, 12.7568864, 0.5, 0.000131194057, 0, 2, 0, 0, -0.000382240694, -1, 2, 0, 0, -8.05700894e-05, 0, 3, 0, 0, 0.000153811778, -1, 3, 0, 0, -0.000110578307, -2, 3, 0, 0, -0.0237222995, 0, 1, -1, 0, 0.0237222995, 0, 1, 0, 0, 1, 0, 0, 1, 0, -1, 0, 1, 0, 0, 9, 555, 362.6, 0.055981625989813454, -19.572881, 219.73999, -1015.3226, 2471.0125, -3375.1717, 2491.6597, -787.26086, 14.085455, -0.34664158},
+    // 8: C7H16, dilute part only: E. K. Michailidou and M. J. Assael and M. L. Huber and I. M. Abdulagatov and R. A. Perkins, "Reference Correlation of the Viscosity of n-Heptane from the Triple Point to 600 K and up to 248 MPa", J. Phys. Chem. Ref. Data 43 (2014) 023103, doi:10.1063/1.4875930
+    {182.55, 600, 100000, 7.745685209191345, 0.6136199999999999, 426.118, 2.1378559687850347e-07, 120, 0.33974, -0.49396, 0, 0.0805, 0, 333},
+    // 9: R123: Y. Tanaka and T. Sotani, "Thermal Conductivity and Viscosity of 2,2-Dichloro-1,1,1-Trifluoroethane (HCFC-123)", Int. J. Thermophys. 17 (1996) 293-328, doi:10.1007/BF01443394
+    {166, 600, 76000, 11.580116688509394, 0.56, 340, 0, 121, 111, 1, 6, 1, 2, 0, 0, 456.831, 3.5964169999999998, 1000000, 3.32411454545, 0, -1.2245673e-05, 0, 1, 0, 0, 1.39463316064215e-05, 1, 1, 0, 0, -5.553966e-05, 0, 1, 0, 0, 1.863975355e-05, 0, 2, 0, 0, -1.4708365237499999e-05, 0, 3, 0, 0, -0.000585991090909, 0, 0, -1, 0, 0.000585991090909, 0, 0, 0, 0, 1, 0, 0, 1, 0, -1, 0, 1, 0, 0, 0},
+    // 10: R125: Marcia L. Huber and Arno Laesecke, "Correlation for the Viscosity of Pentafluoroethane (R125) from the Triple Point to 500 K at Pressures up to 60 MPa", Ind. Eng. Chem. Res. 45 (2006) 4447-4453, doi:10.1021/ie051367l
+    {172.52, 500, 60000, 14.086490950190262, 0.5235, 237.077, 2.9243323635956397e-07, 121, 111, 2, 3, 1, 2, 0, 0, 339.173, 4.779, 1000000, 3.033797, 0, 0.2992464, 0.5, 5.677448e-06, -2, 2, 0, 0, -5.096662e-06, -1, 3, 0, 0, -0.0001412564, 0, 1, -1, 0, 0.0001412564, 0, 1, 0, 0, 1, 0, 0, 1, 0, -1, 0, 1, 0, 0, 9, 555, 237.077, 0.08639745713370808, -19.572881, 219.73999, -1015.3226, 2471.0125, -3375.1717, 2491.6597, -787.26086, 14.085455, -0.34664158},
+    // 11: C3H8: E. Vogel and C. Kuchenmeister and E. Bich and A. Laesecke, "Reference Correlation of the Viscosity of Propane", J. Phys. Chem. Ref. Data 27 (1998) 947-970, doi:10.1063/1.556025
+    {85.525, 650, 1000000, 16.625805559650214, 0.49748000000000003, 263.88, 1.418201289187272e-07, 120, 0.25104574, -0.47271238, 0, 0.060836515, 0, 111, 2, 13, 1, 2, 0, 0, 369.825, 5, 1000000, 2.50053938863, 0, 2.1517543007382995, 0.5, 3.59873030195e-05, 0, 2, 0, 0, -0.000180512188564, -1, 2, 0, 0, 8.77124888223e-05, -2, 2, 0, 0, -0.000105773052525, 0, 3, 0, 0, 0.000205319740877, -1, 3, 0, 0, -0.00012921093261, -2, 3, 0, 0, 5.89491587759e-05, 0, 4, 0, 0, -0.0001297400331, -1, 4, 0, 0, 7.66280419971e-05, -2, 4, 0, 0, -9.59407868475e-06, 0, 5, 0, 0, 2.10726986598e-05, -1, 5, 0, 0, -1.43971968187e-05, -2, 5, 0, 0, -0.00161688405374, 0, 1, -1, 0, 0.00161688405374, 0, 1, 0, 0, 1, 0, 0, 1, 0, -1, 0, 1, 0, 0, 9, 555, 263.88, 0.07414430170952567, -19.572881, 219.73999, -1015.3226, 2471.0125, -3375.1717, 2491.6597, -787.26086, 14.085455, -0.34664158},
+    // 12: C7H16: NIST Standard Reference Database 14 (NIST mixture property program), version 9.08, National Institute of Standards and Technology (coefficient set as stated by the copy read: "NIST14, Version 9.08")
+    {182.55, 600, 100000, 7.745685209191345, 0.64947, 400, 0.26718615, 121, 222, 4, 8, 0.5, 0, 0, 0, 100, -17.168627495994, 3387.5906558, 16.943704644, -54960.940794, -0.24749641622, 163.37738185, 46932.568528, 2.315},
+    // 13: C4H10: E. Vogel and C. Kuechenmeister and E. Bich, "Viscosity Correlation for Isobutane over Wide Ranges of the Fluid Region", Int. J. Thermophys 21 (2000) 343-356, doi:10.1023/A:1006623310780
+    {113.73, 575, 35000, 12.737624458353643, 0.46445, 307.55, 1.6282131949799388e-07, 120, 0.53583008, -0.4562963, 0.049911282, 0, 0, 111, 2, 13, 1, 2, 0, 0, 407.817, 3.86, 1000000, 2.33859774637, 0, 2.352551508384381, 0.5, 0.000103511763411, 0, 2, 0, 0, -0.000312670896234, -1, 2, 0, 0, 0.000145253750239, -2, 2, 0, 0, -0.000210649894193, 0, 3, 0, 0, 0.000386269696509, -1, 3, 0, 0, -0.000214963015527, -2, 3, 0, 0, 0.00011258036092, 0, 4, 0, 0, -0.000223242033154, -1, 4, 0, 0, 0.000119114788598, -2, 4, 0, 0, -1.819097459e-05, 0, 5, 0, 0, 3.60438957232e-05, -1, 5, 0, 0, -2.1396018405e-05, -2, 5, 0, 0, -0.0019403760699, 0, 1, -1, 0, 0.0019403760699, 0, 1, 0, 0, 1, 0, 0, 1, 0, -1, 0, 1, 0, 0, 9, 555, 307.55, 0.060334789799098405, -19.572881, 219.73999, -1015.3226, 2471.0125, -3375.1717, 2491.6597, -787.26086, 14.085455, -0.34664158},
+    // 14: C8H18: Marcia L. Huber and Arno Laesecke and Hong Wei Xiang, "Viscosity correlations for minor constituent fluids in natural gas: n-octane, n-nonane and n-decane", Fluid Phase Equilib. 224 (2004) 263-270, doi:10.1016/j.fluid.2004.07.012
+    {216.37, 730, 1000000, 6.682316661993927, 0.63617, 452.09, 2.2825877625426914e-07, 120, 0.335103, -0.467898, 0, 0, 0, 111, 3, 5, 1, 2, 0, 0, 569.32, 2.0564, 1000000, 2.0651, 0, 3.07843, 0.5, -0.879088, 1, -0.000103924, -1, 2, 0, 0, 9.92302e-05, -2, 2, 0, 0, 1.13327e-05, -1, 3, 0, 0, -3.22455e-05, -2, 3, 0, 0, -0.000606122, 0, 1, -1, 0, 0.000606122, 0, 1, 0, 0, 1, 0, 0, 1, 0, -1, 0, 1, 0, 0, 9, 555, 452.09, 0.15504953132135985, -19.572881, 219.73999, -1015.3226, 2471.0125, -3375.1717, 2491.6597, -787.26086, 14.085455, -0.34664158},
+    // 15: XE: NIST Thermophysical Properties of Pure Fluids Database (NIST Standard Reference Database 12), version 3.0, National Institute of Standards and Technology, Boulder, CO, 1992 (coefficient set as stated by the copy read)
+    {161.4, 750, 700000, 22.592342443412075, 0.3297, 300, 0.305864975918623, 210, 128.829355170398, -824.923907889772, 2218.37801659791, -3223.99202732053, 2718.40030222947, -1324.88234523685, 356.464839471621, -40.0927287567597, 0, 222, 4, 8, 0, 0.768059558541217, -0.585958377425158, 2.984837805288, 26.32847824613, -10.78336030151, 50.05660460723, 11.1406641168716, -779.716643301403, 0.0615104211699, 10.7552268985402, 70.1937254720167, 5.3593311454524},
+    // 16: AIR: E. W. Lemmon and R. T Jacobsen, "Viscosity and Thermal Conductivity Equations for Nitrogen, Oxygen, Argon, and Air", Int. J. Thermophys. 25 (2004) 21-69, doi:10.1023/B:IJOT.0000022327.04529.f3
+    {59.75, 2000, 2000000, 33.06664172799635, 0.36, 103.3, 1.4365863019680266e-07, 120, 0.431, -0.4623, 0.08406, 0.005341, -0.00331, 111, 0, 5, 0, 0, 0, 0, 132.6312, 10.447700000000001, 1000000, 1.072e-05, -0.2, 1, 0, 0, 1.122e-06, -0.05, 4, 0, 0, 2.019e-09, -2.4, 9, 0, 0, -8.876e-06, -0.6, 1, 0, 1, -2.916e-08, -3.6, 8, 0, 1, 0},
+    // 17: C12H26: Marcia L. Huber and Arno Laesecke and Richard Perkins, "Transport Properties of n-Dodecane", Energy \& Fuels 18 (2004) 968-975, doi:10.1021/ef034109e
+    {263.6, 700, 200000, 4.529146373639824, 0.735639, 522.592, 2.7873135167786563e-07, 120, 0.382987, -0.56105, 0.0313962, 0, 0, 111, 2, 5, 1, 2, 0, 0, 658.1, 1.33, 1000000, 2.32661, 0, 2.23089, 0.5, -4.71703e-05, -1, 2, 0, 0, 2.98429e-05, -2, 2, 0, 0, 8.27816e-06, -1, 3, 0, 0, -1.34156e-05, -2, 3, 0, 0, -0.000503109, 0, 1, -1, 0, 0.000503109, 0, 1, 0, 0, 1, 0, 0, 1, 0, -1, 0, 1, 0, 0, 9, 555, 522.592, 0.239742559993648, -19.572881, 219.73999, -1015.3226, 2471.0125, -3375.1717, 2491.6597, -787.26086, 14.085455, -0.34664158},
+    // 18: PH2, dilute part only: Chris D. Muzny and Marcia L. Huber and Andrei F. Kazakov, "Correlation for the Viscosity of Normal Hydrogen Obtained from Symbolic Regression", J. Chem. Eng. Data (2013), doi:10.1021/je301273j
+    {13.8033, 1000, 2000000, 38.18534690822164, 0.297, 30.41, 3.03230293112367e-08, 120, 0.20963, -0.455274, 0.143602, -0.0335325, 0.00276981, 333},
+    // 19: unfilled
+    {-123456789},
+};
+
+// Entry layout: t_min, t_max, p_max [kPa], rho_max; dilute n, m, T_red, lambda_red, n + m pairs
+// (coefficient, exponent of T/T_red; -97, -96, -99 special); residual n_r, m_r, T_red, rho_red,
+// lambda_red, (N, t, d, l) terms. W/(m K) after lambda_red.
+const double ConductivityCoefficientSet[kTpfConductivityEntries][kTpfTransportWords] = {
+    // 0: R134A: Mark O. McLinden and Sanford A. Klein and Richard A. Perkins, "An extended corresponding states model for the thermal conductivity of refrigerants and refrigerant mixtures", Int. J. Refrig. 23 (2000) 43-63, doi:10.1016/S0140-7007(99)00024-9
+    {169.85, 455, 70000, 15.594200379934836, 2, 1, 1, 1, -0.0105248, 0, 8.00982e-05, 1, 1, 0, 4, 0, 1, 5.049886, 1, 0.0037740609300000003, 0, 1, 0, 0.010534223865, 0, 2, 0, -0.002952794565, 0, 3, 0, 0.00128672592, 0, 4, 0},
+    // 1: CO2: V. Vesovic, W.A. Wakeham, G.A. Olchowy, J.V. Sengers, J.T.R. Watson, J. Millat, "The Transport Properties of Carbon Dioxide", J. Phys. Chem. Ref. Data 19 (1990) 763-808, doi:10.1063/1.555875
+    {216.592, 2000, 800000, 26.777277860217495, 2, 6, 251.196, 0.001, 7.53783, 0.5, 0.0481097, -99, 0.4226159, 0, 0.6280115, -1, -0.5387661, -2, 0.6735941, -3, -0.4362677, -6, 0.2255388, -7, 4, 0, 1, 0.02272221187099237, 0.001, 0.02447164, 0, 1, 0, 8.705605e-05, 0, 2, 0, -6.54795e-08, 0, 3, 0, 6.594919e-11, 0, 4, 0},
+    // 2: O2: E. W. Lemmon and R. T Jacobsen, "Viscosity and Thermal Conductivity Equations for Nitrogen, Oxygen, Argon, and Air", Int. J. Thermophys. 25 (2004) 21-69, doi:10.1023/B:IJOT.0000022327.04529.f3
+    {54.361, 2000, 80000, 40.81643081773839, 3, 0, 154.581, 1, 0.001036, -97, 0.006283, 0.9, -0.004262, 0.6, 6, 0, 154.581, 13.63, 1, 0.01531, 0, 1, 0, 0.008898, 0, 3, 0, -0.0007336, -0.3, 4, 0, 0.006728, -4.3, 5, 2, -0.004374, -0.5, 7, 2, -0.0004747, -1.8, 10, 2},
+    // 3: CH4: D.G. Friend, J.F. Ely, H. Ingham, "Thermophysical Properties of Methane", J. Phys. Chem. Ref. Data 18 (1989) 583-638, doi:10.1063/1.555828
+    {90.6941, 625, 1000000, 28.141914792659172, 3, 0, 174, 1, 1.45885, 0, -0.437716, -1, 0, -96, 8, 0, 190.551, 10.139, 0.00629638, 1.5554612, 0, 2, 0, 1, 0, 0, -99, 2.4149207, 0, 1, 0, 0.55166331, 0, 3, 0, -0.52837734, 0, 4, 0, 0.073809553, -1, 4, 0, 0.24465507, 0, 5, 0, -0.047613626, -1, 5, 0},
+    // 4: NH3: R. Tufeu, D.Y. Ivanov, Y. Garrabos, B. Le Neindre, "Thermal Conductivity of Ammonia in a Large Temperature and Pressure Range Including the Critical Region", Ber. Bunsenges. Phys. Chem. 88 (1984) 422-427, doi:10.1002/bbpc.19840880421
+    {195.49, 725, 1000000, 43.09020880640706, 5, 0, 1, 1, 0.03589, 0, -0.000175, 1, 4.551e-07, 2, 1.685e-10, 3, -4.828e-13, 4, 4, 0, 1, 0.05871811312866548, 1, 0.00016207, 0, 1, 0, 1.2038e-06, 0, 2, 0, -2.3139e-09, 0, 3, 0, 3.2749e-12, 0, 4, 0},
+    // 5: N2: E. W. Lemmon and R. T Jacobsen, "Viscosity and Thermal Conductivity Equations for Nitrogen, Oxygen, Argon, and Air", Int. J. Thermophys. 25 (2004) 21-69, doi:10.1023/B:IJOT.0000022327.04529.f3
+    {63.151, 2000, 2200000, 30.957310274698088, 3, 0, 126.192, 1, 0.001511, -97, 0.002117, 1, -0.003332, 0.7, 6, 0, 126.192, 11.1839, 1, 0.008862, 0, 1, 0, 0.03111, -0.03, 2, 0, -0.07313, -0.2, 3, 1, 0.02003, -0.8, 4, 2, -0.0007096, -0.6, 8, 2, 0.0002672, -1.9, 10, 2},
+    // 6: R123: Arno Laesecke and Richard A. Perkins and John B. Howley, "An improved correlation for the thermal conductivity of HCFC123 (2,2-dichloro-1,1,1-trifluoroethane)", Int. J. Refrig. 19 (1996) 231-238, doi:10.1016/0140-7007(96)00019-9
+    {166, 600, 76000, 11.580116688509394, 2, 1, 1, 1, -0.00778, 0, 5.695e-05, 1, 1, 0, 12, 0, 456.831, 3.5963931446207766, 1, 0.0642894, -1.5, 1, 0, -0.0530474, -2, 1, 0, 4.53522e-05, -6, 1, 0, -0.139928, 0, 2, 0, 0.16654, -0.5, 2, 0, -0.0162656, -1.5, 2, 0, 0.136819, 0, 3, 0, -0.183291, -0.5, 3, 0, 0.0357146, -1.5, 3, 0, -0.023121, 0, 4, 0, 0.0341945, -0.5, 4, 0, -0.00757341, -1.5, 4, 0},
+    // 7: R125: Richard A. Perkins and Marcia L. Huber, "Measurement and Correlation of the Thermal Conductivity of Pentafluoroethane (R125) from 190 K to 512 K at Pressures to 70 MPa", J. Chem. Eng. Data 51 (2006) 898-904, doi:10.1021/je050372t
+    {172.52, 500, 60000, 14.086490950190262, 3, 1, 339.173, 1, -0.0046082, 0, 0.0168688, 1, 0.00488345, 2, 1, 0, 10, 0, 339.173, 4.779, 1, -0.0072941, 0, 1, 0, 0.01105, 1, 1, 0, 0.041634, 0, 2, 0, -0.028924, 1, 2, 0, -0.031149, 0, 3, 0, 0.0278399, 1, 3, 0, 0.0112682, 0, 4, 0, -0.01211, 1, 4, 0, -0.00138322, 0, 5, 0, 0.00211196, 1, 5, 0},
+    // 8: R152A: R. Krauss and I V. C. Weiss and T. A. Edison and J. V. Sengers and K. Stephan, "Transport Properties of 1,1-Difluoroethane (R152a)", Int. J. Thermophys 17 (1996) 731-757, doi:10.1007/BF01439187
+    {154.56, 500, 58000, 18.060718387095932, 2, 1, 1, 1, -0.014942, 0, 9.73283e-05, 1, 1, 0, 4, 0, 386.411, 5.571452362568318, 1, 0.0106039395, 0, 1, 0, 0.0136956435, 0, 2, 0, -0.0062916315, 0, 3, 0, 0.0019794274499999997, 0, 4, 0},
+    // 9: R1234YF: Richard A. Perkins and Marcia L. Huber, "Measurement and Correlation of the Thermal Conductivity of 2,3,3,3-Tetrafluoroprop-1-ene (R1234yf) and trans-1,3,3,3-Tetrafluoropropene (R1234ze(E))", J. Chem. Eng. Data 56 (2011) 4868-4874, doi:10.1021/je200811n
+    {121.6, 410, 100000, 13.837570197741215, 3, 1, 367.85, 1, -0.0102778, 0, 0.0291098, 1, 0.000860643, 2, 1, 0, 10, 0, 367.85, 4.1699695549694145, 1, -0.0368219, 0, 1, 0, 0.0883226, 0, 2, 0, -0.0705909, 0, 3, 0, 0.0259026, 0, 4, 0, -0.0032295, 0, 5, 0, 0.0397166, 1, 1, 0, -0.077239, 1, 2, 0, 0.0664707, 1, 3, 0, -0.0249071, 1, 4, 0, 0.00336228, 1, 5, 0},
+    // 10: R1234ZE: Richard A. Perkins and Marcia L. Huber, "Measurement and Correlation of the Thermal Conductivity of 2,3,3,3-Tetrafluoroprop-1-ene (R1234yf) and trans-1,3,3,3-Tetrafluoropropene (R1234ze(E))", J. Chem. Eng. Data 56 (2011) 4868-4874, doi:10.1021/je200811n
+    {168.62, 420, 15000, 13.255895789246873, 3, 1, 382.52, 1, -0.0103589, 0, 0.0308929, 1, 0.000230348, 2, 1, 0, 10, 0, 382.52, 4.290013739618692, 1, -0.0428296, 0, 1, 0, 0.0927099, 0, 2, 0, -0.0702107, 0, 3, 0, 0.0249708, 0, 4, 0, -0.00301838, 0, 5, 0, 0.0434288, 1, 1, 0, -0.0605844, 1, 2, 0, 0.0440187, 1, 3, 0, -0.0155082, 1, 4, 0, 0.0021019, 1, 5, 0},
+    // 11: C3H8: Kenneth N. Marsh and Richard A. Perkins and Maria L. V. Ramires, "Measurement and Correlation of the Thermal Conductivity of Propane from 86 K to 600 K at Pressures to 70 MPa", J. Chem. Eng. Data 47 (2002) 932-940, doi:10.1021/je010001m
+    {85.525, 650, 1000000, 16.625805559650214, 3, 1, 369.85, 1, -0.00124778, 0, 0.00816371, 1, 0.0199374, 2, 1, 0, 10, 0, 369.82, 4.99596105009976, 1, -0.03695, 0, 1, 0, 0.148658, 0, 2, 0, -0.119986, 0, 3, 0, 0.0412431, 0, 4, 0, -0.00486905, 0, 5, 0, 0.0482798, 1, 1, 0, -0.135636, 1, 2, 0, 0.117588, 1, 3, 0, -0.0436911, 1, 4, 0, 0.00616079, 1, 5, 0},
+    // 12: C4H10: R.A. Perkins, "Measurement and Correlation of the Thermal Conductivity of Isobutane from 114 K to 600 K at Pressures to 70 MPa", J. Chem. Eng. Data 47 (2002) 1272-1279, doi:10.1021/je010121u
+    {113.73, 575, 35000, 12.737624458353643, 3, 1, 407.85, 1, -0.00237901, 0, 0.0106601, 1, 0.0215811, 2, 1, 0, 10, 0, 407.85, 3.8608311454143167, 1, -0.0411789, 0, 1, 0, 0.146805, 0, 2, 0, -0.11919, 0, 3, 0, 0.0410226, 0, 4, 0, -0.00488704, 0, 5, 0, 0.0476346, 1, 1, 0, -0.128445, 1, 2, 0, 0.107565, 1, 3, 0, -0.0385968, 1, 4, 0, 0.00520901, 1, 5, 0},
+    // 13: C5H10: Vassiliou, C-M and Assael, MJ and Huber, ML and Perkins, RA, "Reference Correlations of the Thermal Conductivity of Cyclopentane, iso-Pentane, and n-Pentane", Journal of Physical and Chemical Reference Data 44 (2015) 033102
+    {179.7, 550, 250000, 12.10996826517122, 4, 4, 511.72, 1, -0.0082523346, 0, 0.07633654, 1, -0.2176154, 2, 0.31229877, 3, 1, 0, 0.28341479, 1, 2.7890541, 2, 0.32645005, 3, 10, 0, 511.72, 3.920000456276583, 1, 0.0920536, 0, 1, 0, -0.0435129, 1, 1, 0, -0.172699, 0, 2, 0, 0.112636, 1, 2, 0, 0.126557, 0, 3, 0, -0.0908663, 1, 3, 0, -0.0362296, 0, 4, 0, 0.028095, 1, 4, 0, 0.00388718, 0, 5, 0, -0.00280368, 1, 5, 0},
+    // 14: C7H16: M. J. Assael and I. Bogdanou and S. K. Mylona and M. L. Huber and R. A. Perkins and V. Vesovic, "Reference Correlation of the Thermal Conductivity of n-Heptane from the Triple Point to 600 K and up to 250 MPa", J. Phys. Chem. Ref. Data 42 (2013) 023101-1:9, doi:10.1063/1.4794091
+    {182.55, 600, 100000, 7.745685209191345, 6, 3, 540.13, 1, -0.00183367, 0, 0.0162572, 1, -0.0390996, 2, 0.0478594, 3, 0.0151925, 4, -0.00339115, 5, 0.250611, 0, -0.320871, 1, 1, 2, 10, 0, 540.13, 2.3153230474441626, 1, 0.0517785, 0, 1, 0, -0.00772433, 1, 1, 0, -0.0924052, 0, 2, 0, 0.0218899, 1, 2, 0, 0.0511484, 0, 3, 0, 0.00171725, 1, 3, 0, -0.00776896, 0, 4, 0, -0.00791642, 1, 4, 0, 0.000121637, 0, 5, 0, 0.00183379, 1, 5, 0},
+    // 15: C8H18: M.L. Huber and R.A. Perkins, "Thermal conductivity correlations for minor constituent fluids in natural gas: n-octane, n-nonane and n-decane", Fluid Phase Equilib. 227 (2005) 47-55, doi:10.1016/j.fluid.2004.10.031
+    {216.37, 730, 1000000, 6.682316661993927, 4, 1, 569.32, 1, 0.0077293, 0, -0.037114, 1, 0.097758, 2, -0.028871, 3, 1, 0, 8, 0, 569.32, 2.0563954862600564, 1, 0.0285553, 0, 1, 0, -0.0171398, 0, 2, 0, 0.00659971, 0, 3, 0, 0, 0, 4, 0, -0.00926155, 1, 1, 0, 0, 1, 2, 0, 0.00153496, 1, 3, 0, 0, 1, 4, 0},
+    // 16: C12H26: Marcia L. Huber and Arno Laesecke and Richard Perkins, "Transport Properties of n-Dodecane", Energy \& Fuels 18 (2004) 968-975, doi:10.1021/ef034109e
+    {263.6, 700, 200000, 4.529146373639824, 4, 1, 658.1, 1, 0.00436343, 0, -0.0264054, 1, 0.0922394, 2, -0.0291756, 3, 1, 0, 6, 0, 658.1, 1.3299999988258422, 1, 0.0693347, 0, 1, 0, -0.0331695, 0, 2, 0, 0.00676165, 0, 3, 0, -0.0280792, 1, 1, 0, 0.00173922, 1, 2, 0, 0.00309558, 1, 3, 0},
+    // 17: C2H6O: M. J. Assael and E. A. Sykioti and M. L. Huber and R. A. Perkins, "Reference Correlation of the Thermal Conductivity of Ethanol from the Triple Point to 600 K and up to 245 MPa", J. Phys. Chem. Ref. Data 42 (2013) 023102-1:10, doi:10.1063/1.4797368
+    {159, 650, 280000, 19.729112579315856, 6, 3, 514.71, 1, -0.00209575, 0, 0.0199045, 1, -0.053964, 2, 0.0821223, 3, -0.00198864, 4, -0.000495513, 5, 0.17223, 0, -0.078273, 1, 1, 2, 10, 0, 514.71, 5.930003273390633, 1, 0.0267222, 0, 1, 0, 0.0177166, 1, 1, 0, 0.148279, 0, 2, 0, -0.0893088, 1, 2, 0, -0.130429, 0, 3, 0, 0.0684664, 1, 3, 0, 0.0346232, 0, 4, 0, -0.0145702, 1, 4, 0, -0.00244293, 0, 5, 0, 0.000809189, 1, 5, 0},
+    // 18: C4H10: R.A. Perkins and M.L.V. Ramires and C.A. Nieto de Castro and L. Cusco, "Measurement and Correlation of the Thermal Conductivity of Butane from 135 K to 600 K at Pressures to 70 MPa", J. Chem. Eng. Data 47 (2002.) 1263-1271, doi:10.1021/je0101202
+    {134.895, 575, 12000, 12.645062133275148, 3, 1, 425.16, 1, 0.00162676, 0, 0.000975703, 1, 0.0289887, 2, 1, 0, 10, 0, 425.16, 3.9193285870115036, 1, -0.0304337, 0, 1, 0, 0.16582, 0, 2, 0, -0.148144, 0, 3, 0, 0.05255, 0, 4, 0, -0.00629367, 0, 5, 0, 0.0418357, 1, 1, 0, -0.147163, 1, 2, 0, 0.133542, 1, 3, 0, -0.0485489, 1, 4, 0, 0.00644307, 1, 5, 0},
+    // 19: AIR: E. W. Lemmon and R. T Jacobsen, "Viscosity and Thermal Conductivity Equations for Nitrogen, Oxygen, Argon, and Air", Int. J. Thermophys. 25 (2004) 21-69, doi:10.1023/B:IJOT.0000022327.04529.f3
+    {59.75, 2000, 2000000, 33.06664172799635, 3, 0, 132.6312, 1, 0.001308, -97, 0.001405, 1.1, -0.001036, 0.3, 6, 0, 132.6312, 10.447700000000001, 1, 0.008743, -0.1, 1, 0, 0.01476, 0, 2, 0, -0.01662, -0.5, 3, 2, 0.003793, -2.7, 7, 2, -0.006142, -0.3, 7, 2, -0.0003778, -1.3, 11, 2},
+    // 20: CH4O: E. A. Sykioti and M. J. Assael and M. L. Huber and R. A. Perkins, "Reference Correlation of the Thermal Conductivity of Methanol from the Triple Point to 660 K and up to 245 MPa", J. Phys. Chem. Ref. Data 42 (2013) 043101, doi:10.1063/1.4829449
+    {175.61, 620, 800000, 28.23039662167143, 6, 5, 512.6, 1, -0.00357796, 0, 0.0629638, 1, -0.0373047, 2, -0.0521182, 3, 0.231607, 4, 0.0441575, 5, 3.33313, 0, -6.08398, 1, 8.18739, 2, -0.261074, 3, 1, 4, 10, 0, 512.6, 8.600013232566093, 1, 0.0556918, 0, 1, 0, 0.0104771, 1, 1, 0, 0.112174, 0, 2, 0, -0.0745272, 1, 2, 0, -0.0843893, 0, 3, 0, 0.0637569, 1, 3, 0, 0.0197525, 0, 4, 0, -0.0246826, 1, 4, 0, -0.0015253, 0, 5, 0, 0.00434656, 1, 5, 0},
+    // 21: R601A: Vassiliou, C-M and Assael, MJ and Huber, ML and Perkins, RA, "Reference Correlations of the Thermal Conductivity of Cyclopentane, iso-Pentane, and n-Pentane", Journal of Physical and Chemical Reference Data 44 (2015) 033102
+    {112.65, 500, 1000000, 10.935889314188298, 6, 5, 460.35, 1, 0.000773049, 0, -0.0159754, 1, 0.218987, 2, -0.329556, 3, 0.281075, 4, 0.053326, 5, 5.10467, 0, -8.12044, 1, 8.11607, 2, -0.294969, 3, 1, 4, 10, 0, 460.35, 3.2710185813259764, 1, -0.0117507, 0, 1, 0, 0.00514003, 1, 1, 0, -0.0161346, 0, 2, 0, 0.0558445, 1, 2, 0, 0.0527254, 0, 3, 0, -0.0951474, 1, 3, 0, -0.027494, 0, 4, 0, 0.0475268, 1, 4, 0, 0.00454817, 0, 5, 0, -0.00729296, 1, 5, 0},
+    // 22: H2: M. J. Assael and J.-A. M. Assael and M. L. Huber and R. A. Perkins and Y. Takata, "Correlation of the Thermal Conductivity of Normal and Parahydrogen from the Triple Point to 1000 K and up to 100 MPa", J. Phys. Chem. Ref. Data 40 (2011) 033101-1:13, doi:10.1063/1.3606499
+    {13.957, 1000, 2000000, 38.19854161031633, 7, 4, 33.145, 1, -0.340976, 0, 4.5882, 1, -1.4508, 2, 0.326394, 3, 0.00316939, 4, 0.000190592, 5, -1.139e-06, 6, 138.497, 0, -22.1878, 1, 4.57151, 2, 1, 3, 10, 0, 33.145, 15.50786753179753, 1, 0.0363081, 0, 1, 0, 0.0018337, 1, 1, 0, -0.0207629, 0, 2, 0, -0.00886716, 1, 2, 0, 0.031481, 0, 3, 0, 0.015826, 1, 3, 0, -0.0143097, 0, 4, 0, -0.0106283, 1, 4, 0, 0.0017498, 0, 5, 0, 0.00280673, 1, 5, 0},
+    // 23: PH2: M. J. Assael and J.-A. M. Assael and M. L. Huber and R. A. Perkins and Y. Takata, "Correlation of the Thermal Conductivity of Normal and Parahydrogen from the Triple Point to 1000 K and up to 100 MPa", J. Phys. Chem. Ref. Data 40 (2011) 033101-1:13, doi:10.1063/1.3606499
+    {13.8033, 1000, 2000000, 38.18534690822164, 8, 7, 32.938, 1, -1.245, 0, 310.212, 1, -331.004, 2, 246.016, 3, -65.781, 4, 10.826, 5, -0.519659, 6, 0.0143979, 7, 14230.4, 0, -19392.2, 1, 15837.9, 2, -4818.12, 3, 728.639, 4, -35.7365, 5, 1, 6, 10, 0, 32.938, 15.538000000000002, 1, 0.0265975, 0, 1, 0, -0.00133826, 0, 2, 0, 0.0130219, 0, 3, 0, -0.00567678, 0, 4, 0, -9.2338e-05, 0, 5, 0, -0.00121727, 1, 1, 0, 0.00366663, 1, 2, 0, 0.00388715, 1, 3, 0, -0.00921055, 1, 4, 0, 0.00400723, 1, 5, 0},
+    // 24: R601: Vassiliou, C-M and Assael, MJ and Huber, ML and Perkins, RA, "Reference Correlations of the Thermal Conductivity of Cyclopentane, iso-Pentane, and n-Pentane", Journal of Physical and Chemical Reference Data 44 (2015) 033102
+    {143.47, 650, 780000, 10.584356627782586, 6, 5, 469.7, 1, -0.00396685, 0, 0.0353805, 1, 0.00511554, 2, -0.108585, 3, 0.179573, 4, 0.0392128, 5, 2.71636, 0, -5.76265, 1, 6.77885, 2, -0.59135, 3, 1, 4, 10, 0, 469.7, 3.2155775884221467, 1, 0.000776054, 0, 1, 0, 0.00797696, 1, 1, 0, 0.117655, 0, 2, 0, -0.0785888, 1, 2, 0, -0.133101, 0, 3, 0, 0.0916089, 1, 3, 0, 0.0534026, 0, 4, 0, -0.0370431, 1, 4, 0, -0.0068793, 0, 5, 0, 0.0050962, 1, 5, 0},
+    // 25: unfilled
+    {-123456789},
+    // 26: unfilled
+    {-123456789},
+    // 27: unfilled
+    {-123456789},
 };
 
 namespace {

@@ -64,8 +64,10 @@ TEST(TpfWaterTransport, ConductivityIgnoresTheEnhancementPassedIn) {
     EXPECT_EQ(tpf_conductivity_water(&water, 600.0, 620.0, 0.0), tpf_conductivity_water(&water, 600.0, 620.0, 5.0));
 }
 
-// Published values of each correlation (viscosity in uPa s, conductivity in mW/(m K)), within
-// the stated uncertainty of the older forms: a slipped digit in a constant shows far beyond it.
+// One value per correlation (viscosity in uPa s, conductivity in mW/(m K)). Hydrogen's dilute
+// values are the pack's block of the same correlation (Muzny et al. 2013) evaluated in its own
+// form. The pack holds no check values for the others: theirs are rounded handbook values of the
+// fluids, within wide bounds that still catch a slipped digit in a constant.
 TEST(TpfFluidTransport, FluidSpecificFunctionsMeetPublishedValues) {
     struct Case {
         const char* what;
@@ -74,8 +76,8 @@ TEST(TpfFluidTransport, FluidSpecificFunctionsMeetPublishedValues) {
         double molarMass, rho, T, expected, tolerance;
     };
     const Case cases[] = {
-        {"H2 dilute 300 K", tpf_viscosity_hydrogen, nullptr, 2.01588, 1e-6, 300.0, 8.9, 0.02},
-        {"H2 dilute 100 K", tpf_viscosity_hydrogen, nullptr, 2.01588, 1e-6, 100.0, 4.2, 0.03},
+        {"H2 dilute 300 K", tpf_viscosity_hydrogen, nullptr, 2.01588, 1e-6, 300.0, 8.937929689, 1e-8},
+        {"H2 dilute 100 K", tpf_viscosity_hydrogen, nullptr, 2.01588, 1e-6, 100.0, 4.114933238, 1e-8},
         {"He dilute 300 K", tpf_viscosity_helium, nullptr, 4.0026, 1e-6, 300.0, 19.9, 0.02},
         {"He dilute 50 K", tpf_viscosity_helium, nullptr, 4.0026, 1e-6, 50.0, 6.4, 0.04},
         {"C2H4 dilute 300 K", tpf_viscosity_ethylene, nullptr, 28.054, 1e-6, 300.0, 10.3, 0.03},
@@ -137,7 +139,7 @@ TEST_F(TpfEnhancement, RecordsAndTheOlchowySengersTerm) {
     ASSERT_NE(water, nullptr);
     EXPECT_EQ(water->t_ref, 970.644);
     EXPECT_EQ(tpf_enhancement_record(5), water);  // kept for the run
-    EXPECT_EQ(tpf_enhancement_record(1), nullptr);
+    EXPECT_EQ(tpf_enhancement_record(24), nullptr);
     EXPECT_EQ(tpf_enhancement_record(-1), nullptr);
     EXPECT_EQ(tpf_enhancement_record(kTpfEnhancementRows), nullptr);
     for (int i : {0, 2, 33, 34}) {
