@@ -3,7 +3,7 @@
 # it installs only what is missing.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev
+  cmake ninja-build g++ clang libclang-rt-14-dev lld
   libgtest-dev libgmock-dev
   libexpat1-dev liblapack-dev libblas-dev libf2c2-dev
   python3 python3-sympy python3-scipy python3-numpy python3-matplotlib octave units

@@ -7,6 +7,12 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 bash scripts/setup.sh
 jobs=$(nproc)
+# Each phase says how long it took, so that the time the whole command takes can be followed.
+phase_start=$SECONDS
+phase_done() {
+  echo "Phase $1: $((SECONDS - phase_start)) s"
+  phase_start=$SECONDS
+}
 
 if [ -d fuzz ]; then
   cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -14,6 +20,7 @@ if [ -d fuzz ]; then
     -DCMAKE_C_COMPILER=clang \
     -DCMAKE_CXX_COMPILER=clang++ -DVEX_TESTS=OFF -DVEX_FUZZ=ON >/dev/null
   ninja -C build-fuzz vex_fuzz_targets
+  phase_done "fuzz build"
   fuzz_seconds=${VEX_FUZZ_SECONDS:-10}
   # One fuzzer per core at a time. Each works on a copy of its committed seeds under
   # build-fuzz/, since the fuzzer adds what it finds to its corpus and the tree stays clean.
@@ -37,6 +44,7 @@ if [ -d fuzz ]; then
   export fuzz_seconds
   find build-fuzz/fuzz -maxdepth 1 -name '*_fuzz' -type f -executable | sort |
     xargs -r -n 1 -P "$jobs" bash -c 'run_fuzzer "$0"'
+  phase_done "fuzzing"
 fi
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -46,5 +54,6 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_C_FLAGS_DEBUG=-g1" "-DCMAKE_CXX_FLAGS_DEBUG=-g1" \
   -DVEX_SANITIZE=ON >/dev/null
 ninja -C build-asan
+phase_done "sanitizer build"
 ctest --test-dir build-asan -j "$jobs" --output-on-failure
 
