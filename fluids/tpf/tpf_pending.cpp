@@ -1,5 +1,5 @@
 // Parts of the two-phase library that are not built yet: the table-driven and corresponding-
-// states transport correlations, the xenon conductivity and the mixtures. A function that is called anyway names itself and stops the run. Record lookups
+// states transport correlations, the xenon conductivity and the mixture transport. A function that is called anyway names itself and stops the run. Record lookups
 // find nothing (null), and release hooks, which run at the end of a run, only free. Each later
 // part replaces its part of this file.
 #include <cstdio>
@@ -52,6 +52,3 @@ double tpf_conductivity_ecs_mixture(TpfFluid*, double, double, double) {
 }
 double tpf_conductivity_xenon(TpfFluid*, double, double, double) { VEX_TPF_PENDING(tpf_conductivity_xenon); }
 
-// ---- mixtures ----
-
-int tpf_mixture_saturation_build(TpfFluid*) { VEX_TPF_PENDING(tpf_mixture_saturation_build); }
