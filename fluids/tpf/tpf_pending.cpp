@@ -1,7 +1,7 @@
 // Parts of the two-phase library that are not built yet: the corresponding-states transport
-// correlations and the mixtures. A function that is called anyway names itself and stops the run.
-// Record lookups find nothing (null), and release hooks, which run at the end of a run, only free.
-// Each later part replaces its part of this file.
+// correlations and the mixture transport. A function that is called anyway names itself and
+// stops the run. Record lookups find nothing (null), and release hooks, which run at the end
+// of a run, only free. Each later part replaces its part of this file.
 #include <cstdio>
 
 #include "fluids/tpf/tpf_fluid.h"
@@ -45,6 +45,3 @@ double tpf_conductivity_ecs_mixture(TpfFluid*, double, double, double) {
     VEX_TPF_PENDING(tpf_conductivity_ecs_mixture);
 }
 
-// ---- mixtures ----
-
-int tpf_mixture_saturation_build(TpfFluid*) { VEX_TPF_PENDING(tpf_mixture_saturation_build); }

@@ -413,14 +413,96 @@ int tpf_pseudo_pure_curves(int code, SaturationCurves* c) {
     return status;
 }
 
-// The blends whose bubble and dew curves are tabulated separately need the multi-fluid model
-// for their tables; no code has them yet.
-void tpf_blend_curves_t(int code, SaturationCurves*) {
-    NoTables(code);
-    SystemExit(1);
+const TpfSaturationTable* tpf_blend_table(int code, int pressure_rows) {
+    for (int i = 0; i < TpfBlendTableCount; ++i) {
+        const TpfSaturationTable& t = TpfBlendTables[i];
+        if (t.code == code && t.pressure_rows == pressure_rows && t.rows > 0) return &t;
+    }
+    return nullptr;
 }
 
-void tpf_blend_curves_p(int code, SaturationCurves*) {
-    NoTables(code);
-    SystemExit(1);
+namespace {
+
+// The end of each blend's tables: the highest temperature of the temperature table and the
+// highest pressure of the pressure table, each as (T [K], p [Pa], rho [kg/m3]).
+struct BlendEnd {
+    int code;
+    double byT[3];
+    double byP[3];
+};
+
+constexpr BlendEnd kBlendEnds[] = {
+    {24, {359.343894664, 4630973.817777, 452.098946374}, {359.236218648, 4640141.66203, 498.264873181}},
+    {25, {344.493672442, 4901243.9203, 463.079744525}, {344.493621645, 4901249.29918, 463.807121114}},
+    {476, {358.86564668, 4310127.20718, 441.205728885}, {358.740587379, 4321451.82436, 477.54889206}},
+    {548, {377.624762496, 3822163.13938, 483.765968304}, {377.620920714, 3822452.88962, 497.228865644}},
+    {552, {350.247669415, 5220256.78427, 444.653724728}, {350.242998329, 5220889.32149, 453.288089083}},
+    {802, {358.803009733, 4641088.61853, 463.107023924}, {358.601069273, 4659965.63094, 478.495507591}},
+};
+
+const BlendEnd* FindBlendEnd(int code) {
+    for (const BlendEnd& e : kBlendEnds)
+        if (e.code == code) return &e;
+    return nullptr;
+}
+
+// The table's rows ascending, then the end point with bubble and dew values equal.
+std::vector<std::vector<double>> BlendLists(const TpfSaturationTable* t, const double tail[5]) {
+    std::vector<std::vector<double>> columns(5);
+    for (int k = 0; k < 5; ++k) {
+        columns[k].reserve(static_cast<std::size_t>(t->rows) + 1);
+        for (int r = 0; r < t->rows; ++r) columns[k].push_back(t->data[r][k]);
+        columns[k].push_back(tail[k]);
+    }
+    return columns;
+}
+
+}  // namespace
+
+bool tpf_blend_end_point(int code, int pressure_rows, double* T, double* p, double* rho) {
+    const BlendEnd* e = FindBlendEnd(code);
+    if (e == nullptr) return false;
+    const double* v = pressure_rows ? e->byP : e->byT;
+    *T = v[0];
+    *p = v[1];
+    *rho = v[2];
+    return true;
+}
+
+void tpf_blend_curves_t(int code, SaturationCurves* c) {
+    const TpfSaturationTable* t = tpf_blend_table(code, 0);
+    double T = 0.0, p = 0.0, rho = 0.0;
+    if (t == nullptr || !tpf_blend_end_point(code, 0, &T, &p, &rho)) {
+        NoTables(code);
+        SystemExit(1);
+        return;
+    }
+    c->t_max_t = T;
+    c->p_max_t = p;
+    c->rho_max_t = rho;
+    const double tail[5] = {T, p, p, rho, rho};
+    auto L = BlendLists(t, tail);
+    const int n = t->rows + 1;
+    int status = tpf_sat_build_t_curves(c, n, L[0].data(), L[1].data(), L[2].data(), L[3].data(), L[4].data());
+    status = std::max(status,
+                      tpf_sat_build_two_phase_rule(c, n, L[0].data(), L[1].data(), L[2].data(), L[3].data(), L[4].data()));
+    if (status == 2) SystemExit(1);
+}
+
+void tpf_blend_curves_p(int code, SaturationCurves* c) {
+    const TpfSaturationTable* t = tpf_blend_table(code, 1);
+    double T = 0.0, p = 0.0, rho = 0.0;
+    if (t == nullptr || !tpf_blend_end_point(code, 1, &T, &p, &rho)) {
+        NoTables(code);
+        SystemExit(1);
+        return;
+    }
+    c->t_max_p = T;
+    c->p_max_p = p;
+    c->rho_max_p = rho;
+    const double tail[5] = {p, T, T, rho, rho};
+    auto L = BlendLists(t, tail);
+    const int status =
+        tpf_sat_build_p_curves(c, t->rows + 1, L[0].data(), L[1].data(), L[2].data(), L[3].data(), L[4].data());
+    if (status == 2) SystemExit(1);
 }

@@ -69,6 +69,14 @@ bool tpf_pseudo_pure_critical_point(int code, double* T, double* p, double* rho)
 // Curves of the pseudo-pure blends (23-26) and air (39): 0, or 2 when a code has no tables or a
 // curve could not be built (the record's handles then say which).
 int tpf_pseudo_pure_curves(int code, SaturationCurves* curves);
+// Separate bubble and dew curves of blends (tpf_blend_tables.cpp, written by
+// tests/fluids/tpf/blend_tables_gen.cpp): codes 24, 25, 476, 548, 552, 802.
+extern const TpfSaturationTable TpfBlendTables[];
+extern const int TpfBlendTableCount;
+const TpfSaturationTable* tpf_blend_table(int code, int pressure_rows);
+// The end point that closes a blend's temperature (0) or pressure (1) curves: T [K], p [Pa],
+// rho [kg/m3]; false for a code without tables.
+bool tpf_blend_end_point(int code, int pressure_rows, double* T, double* p, double* rho);
 // Separate bubble and dew curves of blends; a code without tables stops the run.
 void tpf_blend_curves_t(int code, SaturationCurves* curves);
 void tpf_blend_curves_p(int code, SaturationCurves* curves);

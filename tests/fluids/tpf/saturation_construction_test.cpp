@@ -296,11 +296,11 @@ TEST_F(SaturationConstruction, CodesWithoutTablesSaySoAndFail) {
     EXPECT_EQ(tpf_pseudo_pure_curves(476, c), 2);
     EXPECT_EQ(Captured().err, "\nNo built-in saturation curves for two-phase fluid code 476\n");
     EXPECT_EQ(c->spl_p_bubble_of_t, 0);
-    // The blends' separate bubble and dew curves stop the run when their tables are missing.
+    // The separate bubble and dew curves stop the run for a blend without such tables.
     for (auto build : {tpf_blend_curves_t, tpf_blend_curves_p}) {
         Captured() = CapturedOutput{};
-        EXPECT_EQ(VexGuard(s, [&] { build(552, c); }), -2);
-        EXPECT_EQ(Captured().err, "\nNo built-in saturation curves for two-phase fluid code 552\n");
+        EXPECT_EQ(VexGuard(s, [&] { build(23, c); }), -2);
+        EXPECT_EQ(Captured().err, "\nNo built-in saturation curves for two-phase fluid code 23\n");
     }
     tpf_sat_release(c);
     VexFree(c);
