@@ -17,30 +17,6 @@
 
 namespace {
 
-constexpr double U = kTpfUnfilledRow;
-
-}  // namespace
-
-// Rows not filled here hold no set; the words a set's source does not give stay unfilled.
-const double EcsTransportSet[kTpfEcsSets][kTpfEcsWords] = {
-    // 0: R22 onto R134A (as documented); sigma and eps/k: S.A. Klein and M.O. McLinden and
-    // A. Laesecke, "An improved extended corresponding states method for estimation of viscosity of
-    // pure refrigerants and mixtures", Int. J. Refrig. 20 (1997) 208-217; f_int and chi: M.O.
-    // McLinden and S.A. Klein and R.A. Perkins, "An extended corresponding states model for the
-    // thermal conductivity of refrigerants and refrigerant mixtures", Int. J. Refrig. 23 (2000) 43-63
-    {115.73, 550.0, 60000.0, 19.91, 12, U, 0.4666, 284.72, 0, 2, 0.00077817, 1.2636e-06, 2, 1.0272423, -0.0198493, 2,
-     1.075, -0.038574},
-    {U},
-    // 2: the predictive corrections (as documented); no fluid or reference of its own
-    {U, U, U, U, U, U, U, U, 0, 1, 0.00132, 1, 1, 1, 1},
-    {U}, {U}, {U}, {U}, {U}, {U}, {U}, {U}, {U}, {U}, {U}, {U}, {U},
-    // 16: Fc 0.94 (as documented); the rest of the set is not given
-    {U, U, U, U, U, 0.94, U, U, 0},
-    {U}, {U}, {U}, {U}, {U}, {U}, {U}, {U}, {U}, {U}, {U}, {U}, {U}, {U},
-};
-
-namespace {
-
 bool Unfilled(const double* row) { return row == nullptr || row[0] == kTpfUnfilledRow; }
 
 // Copies a counted coefficient list starting at row[*at]; false on allocation failure.

@@ -2,6 +2,7 @@
 // conformal states of R22 against R134A, the shared state cache and the records' life cycle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -81,7 +82,7 @@ TEST_F(TpfEcsTransport, DocumentedSetsReadBack) {
     // A set that is not filled gives no record and no indices.
     TpfFluid f{};
     int ci = 7, vi = 7;
-    tpf_ecs_transport_by_set(&f.ecs_transport, 1, &ci, &vi);
+    tpf_ecs_transport_by_set(&f.ecs_transport, 11, &ci, &vi);
     EXPECT_EQ(f.ecs_transport, nullptr);
     EXPECT_EQ(ci, -1);
     EXPECT_EQ(vi, -1);
@@ -208,6 +209,104 @@ TEST_F(TpfEcsTransport, StateCacheThatCannotBeMadeStopsTheRun) {
     EXPECT_EQ(VexGuard(s, [] { Init_TPF_TranspEcs_memory(); }), kGuardStopped);
     VexFailAllocationAfter(-1);
     EXPECT_NE(Captured().err.find("Could not allocate storage in Init_TPF_TranspEcs_memory"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Fluids without a full set of transport words: H2O2 and R13B1 do not set up; the blends are
+// mixtures (their corresponding-states transport is built with the mixtures); CH4O's default
+// equation is not in the Helmholtz table.
+TEST_F(TpfEcsTransport, EverySetUpFluidHasThreeSlotsAndASurfaceRecord) {
+    const std::vector<int> exempt = {6, 13, 23, 24, 25, 26, 42};
+    std::vector<int> failed;
+    for (int k = 0; k < kTpfDatabaseFluids; ++k) {
+        if (std::find(exempt.begin(), exempt.end(), k) != exempt.end()) continue;
+        SCOPED_TRACE("fluid " + std::to_string(k));
+        int index = -1;
+        if (tpf_register_fluid_(k, tpf_default_model_code(k), 1, nullptr, nullptr, k, 1, &index) != 0) {
+            failed.push_back(k);
+            continue;
+        }
+        TpfFluid* f = tpf_checked_fluid(index);
+        EXPECT_NE(f->viscosity, nullptr);
+        EXPECT_NE(f->conductivity, nullptr);
+        EXPECT_NE(f->critical_enhancement, nullptr);
+        EXPECT_NE(f->surface_tension_data, nullptr);
+        if (f->viscosity_kind == 5 || f->conductivity_kind == 4) {
+            ASSERT_NE(f->ecs_transport, nullptr);
+            EXPECT_NE(f->ecs_transport->reference, nullptr);
+        }
+        // The slots answer at a dense and a dilute state inside the fluid's range.
+        const double T = std::max(f->t_min + 5.0, std::min(1.1 * f->t_crit, f->t_max - 1.0));
+        for (double rho : {0.2 * f->rho_crit * f->molar_mass_g, 1.5 * f->rho_crit * f->molar_mass_g}) {
+            const double eta = f->viscosity(f, rho, T, nullptr);
+            const double lambda = f->conductivity(f, rho, T, 0.0);
+            EXPECT_TRUE(std::isfinite(eta) && eta > 0.0 && eta < 0.1) << eta;
+            EXPECT_TRUE(std::isfinite(lambda) && lambda > 0.0 && lambda < 5.0) << lambda;
+        }
+    }
+    EXPECT_EQ(failed, std::vector<int>{}) << Captured().err;
+}
+
+}  // namespace
+
+namespace {
+
+// The predictive sets: no corrections, f_int 0.00132, the family's reference, and a Lennard-Jones
+// pair from the critical point where the pack gives none.
+TEST_F(TpfEcsTransport, EstimateSetsEqualTheirFormulas) {
+    struct Estimate {
+        int set, code, reference;
+        bool fromCriticalPoint;
+    };
+    const std::vector<Estimate> sets = {{10, 19, 12, true},  {12, 22, 12, true},  {13, 37, 2, true},
+                                        {14, 43, 12, true},  {15, 44, 12, true},  {17, 47, 29, false},
+                                        {18, 4, 2, false},   {19, 31, 29, true},  {20, 41, 29, false},
+                                        {21, 46, 29, true},  {22, 48, 29, false}};
+    for (const Estimate& e : sets) {
+        SCOPED_TRACE("set " + std::to_string(e.set));
+        const double* r = EcsTransportSet[e.set];
+        EXPECT_EQ(r[4], e.reference);
+        EXPECT_EQ(r[5], U);
+        EXPECT_EQ(std::vector<double>(r + 9, r + 15), (std::vector<double>{1, 0.00132, 1, 1, 1, 1}));
+        TpfFluid* f = Register(e.code);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->viscosity_kind, 5);
+        if (!e.fromCriticalPoint) continue;
+        EXPECT_NEAR(r[6], 0.0809 * std::cbrt(1000.0 / f->rho_crit), 1e-12 * r[6]);
+        EXPECT_NEAR(r[7], f->t_crit / 1.2593, 1e-12 * r[7]);
+    }
+}
+
+// The pack's density corrections are in rho/rho_reducing of their source: the table's are the
+// same polynomials in rho/rho_crit.
+TEST_F(TpfEcsTransport, PackCorrectionsKeepTheirValuesInTheFluidsReducedDensity) {
+    struct Correction {
+        int set, code, word;  // word of n_psi or n_chi
+        double rr;            // source's reducing density [mol/dm3]
+        std::vector<double> a;
+    };
+    const std::vector<Correction> cases = {
+        {5, 16, 12, 3.703, {1.12216, -0.0273101}},           // R236EA viscosity
+        {5, 16, 15, 3.703, {0.9617, 0.0337897}},             // and conductivity
+        {7, 45, 12, 3.370, {0.76758, 0.254482, -0.0533748}},  // R227EA viscosity
+        {8, 20, 10, 4.170, {0.17682139, 0.74500256, -0.16912621}},
+    };
+    for (const Correction& c : cases) {
+        SCOPED_TRACE("set " + std::to_string(c.set) + " word " + std::to_string(c.word));
+        TpfFluid* f = Register(c.code);
+        ASSERT_NE(f, nullptr);
+        const double* r = EcsTransportSet[c.set];
+        const int n = static_cast<int>(r[c.word]);
+        ASSERT_EQ(n, static_cast<int>(c.a.size()));
+        for (double rho_n : {0.5, 3.0, 9.0}) {
+            double source = 0.0;
+            for (int i = 0; i < n; ++i) source += c.a[i] * std::pow(rho_n / c.rr, i);
+            EXPECT_NEAR(tpf_polynomial(n, r + c.word + 1, rho_n / f->rho_crit), source, 1e-13);
+        }
+    }
 }
 
 }  // namespace
