@@ -262,7 +262,6 @@ void tpf_fluid_clear(TpfFluid* f) {
         VexFree(f->helmholtz_model);
     }
     if (f->mixture_caches != nullptr) tpf_departure_cache_free(f->mixture_caches);
-    tpf_ecs_transport_release_own(f->ecs_transport);
     if (f->mixture_model != nullptr) {
         tpf_mix_release(f->mixture_model);
         VexFree(f->mixture_model);

@@ -113,11 +113,14 @@ void tpf_system_release(int, void* record) {
     VexFree(system->fluids);
     system->fluids = nullptr;
     system->fluidCount = 0;
-    // After the fluids: a fluid tells its own corresponding-states record from a cached set.
     for (EcsTransport*& ecs : system->ecsTransportCache) {
         if (ecs != nullptr) tpf_ecs_transport_release(ecs);
         ecs = nullptr;
     }
+    for (int i = 0; i < system->ecsOwnCount; ++i) tpf_ecs_transport_release(system->ecsOwnRecords[i]);
+    VexFree(system->ecsOwnRecords);
+    system->ecsOwnRecords = nullptr;
+    system->ecsOwnCount = 0;
     FreeCache(system->pengRobinsonCache, kTpfPengRobinsonCacheSize, pr_parameters_release);
     FreeCache(system->mbwrCache, kTpfMbwrCacheSize, tpf_mbwr_coefficients_release);
     FreeCache(system->helmholtzCache, kTpfHelmholtzCacheSize, tpf_helm_parameters_release);

@@ -212,10 +212,19 @@ void tpf_ecs_transport_default(EcsTransport** slot, int* conductivityIndex, int*
     }
     e->fluid_owned = 1;
     e->reference_index = kDefaultReference;
-    if (tpf_ecs_transport_attach_reference(e, kDefaultReference) != 0) {
+    // The run keeps the record, so that a fluid cleared after the run's end holds no duty for it.
+    TpfSystem* system = InitGlobalTPF_SYSTEM();
+    auto** list = system == nullptr ? nullptr
+                                    : static_cast<EcsTransport**>(VexRealloc(
+                                          system->ecsOwnRecords, (system->ecsOwnCount + 1) * sizeof(EcsTransport*)));
+    if (list == nullptr) {
         tpf_ecs_transport_release(e);
+        if (system != nullptr) AllocFailure("Init_TPF_TranspEcs_memory");
         return;
     }
+    system->ecsOwnRecords = list;
+    system->ecsOwnRecords[system->ecsOwnCount++] = e;
+    if (tpf_ecs_transport_attach_reference(e, kDefaultReference) != 0) return;
     *slot = e;
 }
 
@@ -230,10 +239,6 @@ void tpf_ecs_transport_release(EcsTransport* e) {
         VexFree(e->reference);
     }
     VexFree(e);
-}
-
-void tpf_ecs_transport_release_own(EcsTransport* e) {
-    if (e != nullptr && e->fluid_owned == 1) tpf_ecs_transport_release(e);
 }
 
 void tpf_ecs_transport_set_limits(EcsTransport* e, double p_max, double t_min, double t_max, double rho_max) {

@@ -31,7 +31,7 @@ struct EcsTransport {
     double* chi;                   // owned
     TpfHelmholtzModel* reference;  // owned
     int32_t reference_index;       // database entry of the reference fluid, -1 none
-    int32_t fluid_owned;           // 1: a fluid's own record (not a cached set)
+    int32_t fluid_owned;           // 1: a single fluid's record (not a cached set)
 };
 
 // The built-in sets: rows of 31 reals (t_min, t_max, p_max [kPa], rho_max, reference database
@@ -49,8 +49,6 @@ EcsTransport* tpf_ecs_transport_from_row(const double* row);
 TpfHelmholtzModel* tpf_reference_helmholtz_model(int modelCode, int databaseIndex);
 // Fills the reference model and the state cache of a record from its reference fluid; 0 on success.
 int tpf_ecs_transport_attach_reference(EcsTransport* record, int databaseIndex);
-// Releases a fluid's own record (a cached set is left to the run).
-void tpf_ecs_transport_release_own(EcsTransport* record);
 
 // Shape factors of `fluid` at (T, rho [kg/m3]): f_i and h_i need room for 5 values (null allowed).
 void tpf_ecs_conformal_factors(TpfFluid* fluid, double T, double rho, double* T0, double* rho0, double* f, double* h,

@@ -102,7 +102,6 @@ TEST_F(TpfEcsTransport, ReferenceMappedOntoItselfGivesItsOwnBackground) {
     const double row[kTpfEcsWords] = {169.85, 455.0, 70000.0, 15.6, 12, 1.0, vm->sigma, vm->eps_k, 0, 1, 0.00132, 1, 1, 1, 1};
     EcsTransport* e = tpf_ecs_transport_from_row(row);
     ASSERT_NE(e, nullptr);
-    e->fluid_owned = 1;  // freed with the fluid
     ASSERT_EQ(tpf_ecs_transport_attach_reference(e, 12), 0);
     f->ecs_transport = e;
     const double M = f->molar_mass_g;
@@ -127,6 +126,8 @@ TEST_F(TpfEcsTransport, ReferenceMappedOntoItselfGivesItsOwnBackground) {
         const double residual = tpf_conductivity_residual(f->conductivity_data->record, s.T, rho_n);
         EXPECT_NEAR(lambda - Lt - Li, residual, 1e-10 * std::fabs(residual) + 1e-15);
     }
+    f->ecs_transport = nullptr;
+    tpf_ecs_transport_release(e);
 }
 
 TEST_F(TpfEcsTransport, ConformalStatesMatchTheTargetsResidualEnergyAndCompressibility) {
