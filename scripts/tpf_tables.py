@@ -146,6 +146,17 @@ TRANSPORT_SELECTION = {
     38: ((1, 15), (6, 1, 2, 4)), 41: (None, (1, 18, 1, 19)), 42: ((2, 4), (1, 20, 1, 21)),
     46: (None, (1, 21, 1, 22)), 48: (None, (1, 24, 1, 23)),
 }
+# Then the pack's corresponding-states blocks (viscosity kind 5, conductivity kind 4 on a set of
+# EcsTransportSet), and for the fluids left the predictive default, one set each (estimates).
+TRANSPORT_SELECTION.update({
+    8: ((5, 0), (4, 0, 1, 25)), 9: ((5, 1), (4, 1, 1, 26)), 14: ((5, 3), (4, 3, 1, 28)),
+    17: ((5, 4), (4, 4, 1, 30)), 18: ((5, 6), (4, 6, 1, 31)), 45: ((5, 7), (4, 7, 1, 32)),
+    20: ((5, 8), (1, 9, 1, 8)), 21: ((5, 9), (1, 10, 1, 10)),
+    19: ((5, 10), (4, 10, 1, 35)), 22: ((5, 12), (4, 12, 1, 36)), 37: ((5, 13), (4, 13, 1, 37)),
+    43: ((5, 14), (4, 14, 1, 38)), 44: ((5, 15), (4, 15, 1, 39)), 47: ((5, 17), (4, 17, 1, 40)),
+    4: ((5, 18), (1, 1, 1, 4)), 31: ((5, 19), (1, 13, 1, 14)), 41: ((5, 20), (1, 18, 1, 19)),
+    46: ((5, 21), (1, 21, 1, 22)), 48: ((5, 22), (1, 24, 1, 23)),
+})
 OWN_VISCOSITY = {0: "helium", 1: "hydrogen", 2: "hydrogen", 3: "hydrogen", 4: "methanol", 5: "ethylene"}
 OWN_CONDUCTIVITY = {0: "helium", 1: "xenon", 2: "ethylene"}
 OWN_ENHANCEMENT = {0: "methane", 1: "ammonia", 2: "helium", 3: "R123", 4: "none", 5: "none"}
@@ -153,6 +164,9 @@ OWN_ENHANCEMENT = {0: "methane", 1: "ammonia", 2: "helium", 3: "R123", 4: "none"
 
 def transport_word_comment(what, words):
     kind, index = words
+    if (what == "visc" and kind == 5) or (what == "cond" and kind == 4):
+        return "corresponding states, set %d%s" % (index, " (estimate)" if ECS_SETS.get(index, (0, ""))[1] == "estimate"
+                                                   else "")
     if what == "visc":
         return "entry %d" % index if kind == 1 else "the %s function" % OWN_VISCOSITY[index]
     if what == "cond":
@@ -239,6 +253,9 @@ ENHANCEMENT_ROWS = {
     11: (29, "pack"), 12: (30, "pack"), 13: (16, "typical"), 14: (31, "pack"), 15: (32, "pack"), 16: (33, "pack"),
     17: (34, "pack"), 18: (35, "pack"), 19: (41, "pack"), 20: (23, "typical"), 21: (42, "pack"), 22: (46, "pack"),
     23: (48, "pack"), 33: (39, "pack"), 34: (40, ("pack", 1)),
+    25: (8, "ecs"), 26: (9, "ecs"), 28: (14, "ecs"), 30: (17, "ecs"), 31: (18, "ecs"), 32: (45, "ecs"),
+    35: (19, "typical"), 36: (22, "typical"), 37: (37, "typical"), 38: (43, "typical"), 39: (44, "typical"),
+    40: (47, "typical"),
 }
 ENHANCEMENT_TABLE_ROWS = 43
 ENHANCEMENT_WIDE_ROWS = {0, 1, 2, 3, 4, 24, 27, 29, 33, 34}
@@ -1169,6 +1186,10 @@ def enhancement_rows(pack):
         tc = pack.fluids[code]["identity"]["T_crit_K"]
         if source == "typical":
             block, citation = dict(TYPICAL_ENHANCEMENT), "typical row, T_ref 1.5 Tc (estimate)"
+        elif source == "ecs":
+            ecs = ecs_block(pack, code, "conductivity")
+            block = dict(TYPICAL_ENHANCEMENT, qD=ecs["q_D"])
+            citation = "typical row with the q_D of %s, T_ref 1.5 Tc" % ecs["citation"]
         elif source[0] == "told":
             told = told_block(pack, source[1])
             e = told["coefficients"]["critical_enhancement"]
@@ -1492,8 +1513,109 @@ def surface_record(pack, source):
     return st["Tc_K"], list(zip(st["a"], st["n"])), st["citation"]
 
 
+# Corresponding-states sets (EcsTransportSet): set -> (database code, source). "pack": the
+# fluid's ECS blocks against their reference (viscosity psi; conductivity f_int and chi), the
+# polynomials rewritten in rho/rho_crit and T; "estimate": the predictive default (psi = chi = 1,
+# f_int 0.00132, sigma and eps/k of the pack's viscosity block or else from the critical point,
+# Chung et al. 1988) with the reference of the fluid's family. Set 0 keeps the documented
+# f_int 1.2636e-06 and psi; sets 2 (R13B1, which does not set up) and 16 hold the documented
+# words only; set 11 (H2O2) holds none.
+ECS_SETS = {
+    0: (8, "pack"), 1: (9, "pack"), 3: (14, "pack"), 4: (17, "pack"), 5: (16, "pack"), 6: (18, "pack"),
+    7: (45, "pack"), 8: (20, "pack"), 9: (21, "pack"),
+    10: (19, "estimate"), 12: (22, "estimate"), 13: (37, "estimate"), 14: (43, "estimate"), 15: (44, "estimate"),
+    17: (47, "estimate"), 18: (4, "estimate"), 19: (31, "estimate"), 20: (41, "estimate"), 21: (46, "estimate"),
+    22: (48, "estimate"),
+}
+ECS_TABLE_ROWS = 31
+ECS_SET_WORDS = 31
+ECS_REFERENCES = {"R134a": 12, "Propane": 29, "n-Dodecane": 34, "Nitrogen": 2}
+# Reference of an estimate: R134A for halocarbons, ethers and ketones, C3H8 for hydrocarbons, N2
+# for the rest.
+ECS_ESTIMATE_REFERENCE = {19: 12, 22: 12, 43: 12, 44: 12, 47: 29, 31: 29, 41: 29, 46: 29, 48: 29, 4: 2, 37: 2}
+ECS_TOLD = {
+    0: dict(f_int=[0.00077817, 1.2636e-06], psi=[1.0272423, -0.0198493], chi=[1.075, -0.038574]),
+}
+
+
+def ecs_block(pack, code, what):
+    blocks = pack.fluids[code]["transport"][what]
+    for b in blocks if isinstance(blocks, list) else [blocks]:
+        if b.get("type") == "ECS":
+            return b
+    raise KeyError("no ECS %s block for %s" % (what, NAMES[code]))
+
+
+def power_series(a, t, scale):
+    """sum a_i (x/scale)^t_i as coefficients of x^0, x^1, ..."""
+    c = [0.0] * (max(int(e) for e in t) + 1)
+    for ai, ti in zip(a, t):
+        if ti != int(ti) or ti < 0:
+            raise ValueError("exponent %r is not a power" % ti)
+        c[int(ti)] += ai / scale ** int(ti)
+    while len(c) > 1 and c[-1] == 0.0:
+        c.pop()
+    return c
+
+
+def ecs_set_rows(pack_):
+    pack = pack_
+    rows = []
+    for r in range(ECS_TABLE_ROWS):
+        U = UNFILLED
+        if r == 2:
+            rows.append(([U, U, U, U, U, U, U, U, 0, 1, 0.00132, 1, 1, 1, 1], "R13B1 (as documented)"))
+            continue
+        if r == 16:
+            rows.append(([U, U, U, U, U, 0.94, U, U, 0], "Fc (as documented)"))
+            continue
+        if r not in ECS_SETS:
+            rows.append(([U], "unfilled"))
+            continue
+        code, source = ECS_SETS[r]
+        ident = pack.fluids[code]["identity"]
+        rc = ident["rho_crit_mol_per_dm3"]
+        limits = transport_limits(pack, code)
+        if source == "pack":
+            v = ecs_block(pack, code, "viscosity")
+            try:
+                c = ecs_block(pack, code, "conductivity")
+            except KeyError:
+                c = None
+            ref = ECS_REFERENCES[v["reference_fluid"]]
+            psi = power_series(v["psi"]["a"], v["psi"]["t"], v["psi"]["rhomolar_reducing"] / 1000.0 / rc)
+            f_int = chi = []
+            if c is not None:
+                f_int = power_series(c["f_int"]["a"], c["f_int"]["t"], c["f_int"]["T_reducing"])
+                chi = power_series(c["psi"]["a"], c["psi"]["t"], c["psi"]["rhomolar_reducing"] / 1000.0 / rc)
+            sigma, eps = v["sigma_eta"] * 1e9, v["epsilon_over_k"]
+            citation = v["citation"] if c is None or c["citation"] == v["citation"] else "%s; %s" % (
+                v["citation"], c["citation"])
+            told = ECS_TOLD.get(r)
+            if told:
+                f_int, psi, chi = told["f_int"], told["psi"], told["chi"]
+                citation = "as documented; %s" % citation
+        else:
+            ref = ECS_ESTIMATE_REFERENCE[code]
+            psi, chi, f_int = [1.0], [1.0], [0.00132]
+            visc = pack.fluids[code].get("transport", {}).get("viscosity")
+            visc = visc[0] if isinstance(visc, list) else visc
+            if visc and "sigma_eta" in visc and "epsilon_over_k" in visc:
+                sigma, eps = visc["sigma_eta"] * 1e9, visc["epsilon_over_k"]
+                citation = "estimate; sigma and eps/k: %s" % visc["citation"]
+            else:
+                sigma, eps = 0.0809 * (1000.0 / rc) ** (1.0 / 3.0), ident["T_crit_K"] / 1.2593
+                citation = "estimate; sigma and eps/k from the critical point (Chung et al. 1988)"
+        row = limits + [ref, UNFILLED, sigma, eps, 0.0, len(f_int)] + f_int + [len(psi)] + psi + [len(chi)] + chi
+        if len(row) > ECS_SET_WORDS:
+            raise ValueError("set %d is too long" % r)
+        rows.append((row, "%s onto %s: %s" % (NAMES[code], NAMES[ref], citation)))
+    return rows
+
+
 def write_transport(pack):
-    lines = [HEADER, '#include "fluids/tpf/tpf_fluid.h"', '#include "fluids/tpf/tpf_transport.h"', "",
+    lines = [HEADER, '#include "fluids/tpf/tpf_fluid.h"', '#include "fluids/tpf/tpf_transport.h"',
+             '#include "fluids/tpf/tpf_transport_ecs.h"', "",
              "// Row layout: nu, gamma, R_D, xi0 [m], Gamma, q_D [1/m], T_ref [K], 0, 0.",
              "const double CriticalEnhancementSet[kTpfEnhancementRows][kTpfEnhancementWords] = {"]
     for r, (row, comment) in enumerate(enhancement_rows(pack)):
@@ -1516,6 +1638,13 @@ def write_transport(pack):
             lines.append("    // %d: %s" % (e, comment))
             lines.append("    %s," % fmt_row(row))
         lines += ["};", ""]
+    lines += ["// Set layout: t_min, t_max, p_max [kPa], rho_max; reference database index, Fc, sigma [nm], eps/k [K],",
+              "// 0; n_f and f_int(T) = sum a_i T^i; n_psi and psi(x); n_chi and chi(x), x = rho/rho_crit.",
+              "const double EcsTransportSet[kTpfEcsSets][kTpfEcsWords] = {"]
+    for r, (row, comment) in enumerate(ecs_set_rows(pack)):
+        lines.append("    // %d: %s" % (r, comment))
+        lines.append("    %s," % fmt_row(row))
+    lines += ["};", ""]
     lines += ["namespace {", "", "// Pairs (a_i [N/m], n_i) of sigma = sum a_i (1 - T/Tc)^n_i."]
     records, _ = surface_assignment()
     names = {}

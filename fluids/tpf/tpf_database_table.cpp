@@ -110,8 +110,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {19634, 6, 5, 2, -1},
         // code 35794: Helmholtz row 7, 50-term form of the MBWR set; Ely, J.F., Magee, J.W., Haynes, W.M., "Thermophysical properties for special high CO2 content mixtures", Research Report RR-110, Gas Processors Association, Tulsa, OK, 1987.; ideal row 5
         {35794, 7, 5, 2, -1},
-        // viscosity (none yet)
-        {},
+        // viscosity: corresponding states, set 18 (estimate)
+        {5, 18},
         // conductivity: entry 1; critical enhancement: row 4
         {1, 1, 1, 4},
         // surface tension: table 1 entry 2
@@ -184,10 +184,10 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {115.73, 0.0003794747321972858, 19.906534060848983},
         // code 3: Helmholtz row 19, R22-cp0; A. Kamei and S. W. Beyerlein and R. T Jacobsen, "Application of Nonlinear Regression in the Development of a Wide Range Formulation for HCFC-22", Int. J. Thermophys. 16 (1995) 1155-1164, doi:10.1007/BF02081283; ideal row 26
         {3, 19, 26, 2, -1},
-        // viscosity (none yet)
-        {},
-        // conductivity, critical enhancement (none yet)
-        {},
+        // viscosity: corresponding states, set 0
+        {5, 0},
+        // conductivity: corresponding states, set 0; critical enhancement: row 25
+        {4, 0, 1, 25},
         // surface tension: table 1 entry 7
         {1, 7},
         // not used
@@ -203,10 +203,10 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {3, 20, 28, 2, -1},
         // code 5: Peng-Robinson set 8; constants of the library's Peng-Robinson parameter set; ideal row 20
         {5, 8, 20},
-        // viscosity (none yet)
-        {},
-        // conductivity, critical enhancement (none yet)
-        {},
+        // viscosity: corresponding states, set 1
+        {5, 1},
+        // conductivity: corresponding states, set 1; critical enhancement: row 26
+        {4, 1, 1, 26},
         // surface tension: table 1 entry 8
         {1, 8},
         // not used
@@ -300,10 +300,10 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {161.34, 1.0749454424528104, 15.832104698511094},
         // code 3: Helmholtz row 24, R143A-cp0; Eric W. Lemmon and Richard T. Jacobsen, "An International Standard Formulation for the Thermodynamic Properties of 1,1,1-Trifluoroethane (HFC-143a) for Temperatures From 161 to 450 K and Pressures to 50 MPa", J. Phys. Chem. Ref. Data 29 (2000) 521-552, doi:10.1063/1.1318909; ideal row 30
         {3, 24, 30, 2, -1},
-        // viscosity (none yet)
-        {},
-        // conductivity, critical enhancement (none yet)
-        {},
+        // viscosity: corresponding states, set 3
+        {5, 3},
+        // conductivity: corresponding states, set 3; critical enhancement: row 28
+        {4, 3, 1, 28},
         // surface tension: table 1 entry 11
         {1, 11},
         // not used
@@ -357,10 +357,10 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {1, 10, 13},
         // code 35794: Helmholtz row 22, 50-term form of the MBWR set; Outcalt, S.L. McLinden, M.O., "An Equation of State for the Thermodynamic Properties of R236fa", NIST report to sponsor under contract N61533-94-F-0152, 1995.; ideal row 13
         {35794, 22, 13, 2, -1},
-        // viscosity (none yet)
-        {},
-        // conductivity, critical enhancement (none yet)
-        {},
+        // viscosity: corresponding states, set 4
+        {5, 4},
+        // conductivity: corresponding states, set 4; critical enhancement: row 30
+        {4, 4, 1, 30},
         // surface tension: table 1 entry 13
         {1, 13},
         // not used
@@ -374,10 +374,10 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {171.05, 0.013757432509477219, 12.260148813937398},
         // code 3: Helmholtz row 28, R245FA-cp0; Ryo Akasaka and Yong Zhou and Eric W. Lemmon, "A Fundamental Equation of State for 1,1,1,3,3-Pentafluoropropane (R-245fa)", J. Phys. Chem. Ref. Data 44 (2015) 013104, doi:10.1063/1.4913493; ideal row 32
         {3, 28, 32, 2, -1},
-        // viscosity (none yet)
-        {},
-        // conductivity, critical enhancement (none yet)
-        {},
+        // viscosity: corresponding states, set 6
+        {5, 6},
+        // conductivity: corresponding states, set 6; critical enhancement: row 31
+        {4, 6, 1, 31},
         // surface tension: table 1 entry 14
         {1, 14},
         // not used
@@ -391,10 +391,10 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {165.75, 0.008627970526720815, 11.848813162596663},
         // code 3: Helmholtz row 29, R1233ZD-cp0; Ryo Akasaka and Eric W. Lemmon, "An International Standard Formulation for trans-1-Chloro-3,3,3-trifluoroprop-1-ene [R1233zd(E)] Covering Temperatures from the Triple-point Temperature to 450 K and Pressures up to 100 MPa", J. Phys. Chem. Ref. Data 51 (2022) 023101; ideal row 33
         {3, 29, 33, 2, -1},
-        // viscosity (none yet)
-        {},
-        // conductivity, critical enhancement (none yet)
-        {},
+        // viscosity: corresponding states, set 10 (estimate)
+        {5, 10},
+        // conductivity: corresponding states, set 10 (estimate); critical enhancement: row 35
+        {4, 10, 1, 35},
         // surface tension: table 1 entry 17
         {1, 17},
         // not used
@@ -408,8 +408,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {121.6, 0.0008736631251575907, 13.837570197741215},
         // code 3: Helmholtz row 30, R1234YF-cp0; Eric W. Lemmon and Ryo Akasaka, "Equation of State for the Thermodynamic Properties of 2,3,3,3-Tetrafluoroprop-1-ene (R1234yf)", Int. J. Thermophys. 43 (2022) 119; ideal row 34
         {3, 30, 34, 2, -1},
-        // viscosity (none yet)
-        {},
+        // viscosity: corresponding states, set 8
+        {5, 8},
         // conductivity: entry 9; critical enhancement: row 8
         {1, 9, 1, 8},
         // surface tension: table 1 entry 18
@@ -425,8 +425,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {168.62, 0.21865493176440043, 13.255895789246873},
         // code 3: Helmholtz row 32, R1234ZE-cp0; Monika Thol and Eric W. Lemmon, "Equation of State for the Thermodynamic Properties of trans-1,3,3,3-Tetrafluoropropene [R-1234ze(E)]", Int. J. Thermophys 37 (2016) 1--16, doi:10.1007/s10765-016-2040-6; ideal row 35
         {3, 32, 35, 2, -1},
-        // viscosity (none yet)
-        {},
+        // viscosity: corresponding states, set 9
+        {5, 9},
         // conductivity: entry 10; critical enhancement: row 10
         {1, 10, 1, 10},
         // surface tension: table 1 entry 19
@@ -442,10 +442,10 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {165, 0.00023145335205371442, 6.234030570765395},
         // code 3: Helmholtz row 33, NOVEC649-cp0; Mark O. McLinden and Richard A. Perkins and Eric W. Lemmon and Tara J. Fortin, "Thermodynamic Properties of 1,1,1,2,2,4,5,5,5-nonafluoro-4-(trifluoromethyl)-3-pentanone: Vapor Pressure, (p, $\rho$, T) Behavior, and Speed of Sound Measurements, and Equation of State", J. Chem. Eng. Data 60 (2015) 3646-3659, doi:10.1021/acs.jced.5b00623; ideal row 36
         {3, 33, 36, 2, -1},
-        // viscosity (none yet)
-        {},
-        // conductivity, critical enhancement (none yet)
-        {},
+        // viscosity: corresponding states, set 12 (estimate)
+        {5, 12},
+        // conductivity: corresponding states, set 12 (estimate); critical enhancement: row 36
+        {4, 12, 1, 36},
         // surface tension: table 1 entry 20
         {1, 20},
         // not used
@@ -603,8 +603,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {179.7, 0.008916391715668319, 12.10996826517122},
         // code 3: Helmholtz row 41, C5H10-cp0; Holger Gedanitz and Maria J. Davila and Eric W. Lemmon, "Speed of sound measurements and a fundamental equation of state for cyclopentane", J. Chem. Eng. Data 60 (2015) 1331-1337, doi:10.1021/je5010164; ideal row 46
         {3, 41, 46, 2, -1},
-        // viscosity (none yet)
-        {},
+        // viscosity: corresponding states, set 19 (estimate)
+        {5, 19},
         // conductivity: entry 13; critical enhancement: row 14
         {1, 13, 1, 14},
         // surface tension: table 2 entry 1
@@ -715,10 +715,10 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {115.77, 73.50283747636901, 29.197322406782337},
         // code 3: Helmholtz row 15, KR-cp0; E.W. Lemmon and R. Span, "Short Fundamental Equations of State for 20 Industrial Fluids", J. Chem. Eng. Data 51 (2006) 785-850, doi:10.1021/je050186n; ideal row 51
         {3, 15, 51, 2, -1},
-        // viscosity (none yet)
-        {},
-        // conductivity, critical enhancement (none yet)
-        {},
+        // viscosity: corresponding states, set 13 (estimate)
+        {5, 13},
+        // conductivity: corresponding states, set 13 (estimate); critical enhancement: row 37
+        {4, 13, 1, 37},
         // surface tension: table 2 entry 10
         {2, 10},
         // not used
@@ -787,8 +787,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {134.895, 0.0006656582208078881, 12.645062133275148},
         // code 3: Helmholtz row 51, C4H10-cp0; D. Buecker and W. Wagner, "Reference Equations of State for the Thermodynamic Properties of Fluid Phase n-Butane and Isobutane", J. Phys. Chem. Ref. Data 35 (2006) 929-1019, doi:10.1063/1.1901687; ideal row 54
         {3, 51, 54, 2, -1},
-        // viscosity (none yet)
-        {},
+        // viscosity: corresponding states, set 20 (estimate)
+        {5, 20},
         // conductivity: entry 18; critical enhancement: row 19
         {1, 18, 1, 19},
         // surface tension: table 2 entry 13
@@ -821,10 +821,10 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {182.65, 0.01807990926531933, 9.979718168854093},
         // code 3: Helmholtz row 53, R1336MZZ-cp0; Mark O. McLinden and Ryo Akasaka, "Thermodynamic Properties of cis-1,1,1,4,4,4-Hexafluorobutene [R-1336mzz(Z)]: Vapor Pressure, (p, $\rho$, T) Behavior, and Speed of Sound Measurements and Equation of State", J. Chem. Eng. Data 65 (2020) 4201-4214, doi:10.1021/acs.jced.9b01198; ideal row 59
         {3, 53, 59, 2, -1},
-        // viscosity (none yet)
-        {},
-        // conductivity, critical enhancement (none yet)
-        {},
+        // viscosity: corresponding states, set 14 (estimate)
+        {5, 14},
+        // conductivity: corresponding states, set 14 (estimate); critical enhancement: row 38
+        {4, 14, 1, 38},
         // surface tension: table 2 entry 15
         {2, 15},
         // not used
@@ -838,10 +838,10 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {250, 6.799861626, 7.651772533},
         // code 3: Helmholtz row 54, NOVEC7000-pq-eq; Zhou, Y., Lemmon, E.W., Mahmoud, A.M., "Equations of state for RE245cb2, RE347mcc, RE245fa2 and R1216", Preliminary equation; ideal row 60
         {3, 54, 60, 2, -1},
-        // viscosity (none yet)
-        {},
-        // conductivity, critical enhancement (none yet)
-        {},
+        // viscosity: corresponding states, set 15 (estimate)
+        {5, 15},
+        // conductivity: corresponding states, set 15 (estimate); critical enhancement: row 39
+        {4, 15, 1, 39},
         // surface tension: table 2 entry 16
         {2, 16},
         // not used
@@ -855,10 +855,10 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {146.35, 0.007331559169108263, 11.046705899800079},
         // code 3: Helmholtz row 55, R227EA-cp0; Eric W. Lemmon and Roland Span, "Thermodynamic Properties of R-227ea, R-365mfc, R-115, and R13I1", J. Chem. Eng. Data (2016, submitted), doi:10.1021/acs.jced.5b00684; ideal row 61
         {3, 55, 61, 2, -1},
-        // viscosity (none yet)
-        {},
-        // conductivity, critical enhancement (none yet)
-        {},
+        // viscosity: corresponding states, set 7
+        {5, 7},
+        // conductivity: corresponding states, set 7; critical enhancement: row 32
+        {4, 7, 1, 32},
         // surface tension: table 2 entry 17
         {2, 17},
         // not used
@@ -872,8 +872,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {112.65, 8.949025483876957e-08, 10.935889314188298},
         // code 3: Helmholtz row 45, R601A-cp0; E.W. Lemmon and R. Span, "Short Fundamental Equations of State for 20 Industrial Fluids", J. Chem. Eng. Data 51 (2006) 785-850, doi:10.1021/je050186n; ideal row 69
         {3, 45, 69, 2, -1},
-        // viscosity (none yet)
-        {},
+        // viscosity: corresponding states, set 21 (estimate)
+        {5, 21},
         // conductivity: entry 21; critical enhancement: row 22
         {1, 21, 1, 22},
         // surface tension: table 2 entry 18
@@ -889,10 +889,10 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {90.368, 0.001142107639085233, 21.66778455939368},
         // code 3: Helmholtz row 57, C2H6-cp0; D. Buecker and W. Wagner, "A Reference Equation of State for the Thermodynamic Properties of Ethane for Temperatures from the Melting Line to 675 K and Pressures up to 900 MPa", J. Phys. Chem. Ref. Data 35 (2006) 205-266, doi:10.1063/1.1859286; ideal row 70
         {3, 57, 70, 2, -1},
-        // viscosity (none yet)
-        {},
-        // conductivity, critical enhancement (none yet)
-        {},
+        // viscosity: corresponding states, set 17 (estimate)
+        {5, 17},
+        // conductivity: corresponding states, set 17 (estimate); critical enhancement: row 40
+        {4, 17, 1, 40},
         // surface tension: table 2 entry 20
         {2, 20},
         // not used
@@ -906,8 +906,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {143.47, 7.802807327356371e-05, 10.584356627782586},
         // code 3: Helmholtz row 58, R601-cp0; M. Thol and T. Uhde and E.W. Lemmon and R. Span, "Fundamental Equations of State for Hydrocarbons. Part I. n-Pentane", Fluid Phase Equilib.; ideal row 71
         {3, 58, 71, 2, -1},
-        // viscosity (none yet)
-        {},
+        // viscosity: corresponding states, set 22 (estimate)
+        {5, 22},
         // conductivity: entry 24; critical enhancement: row 23
         {1, 24, 1, 23},
         // surface tension: table 2 entry 21

@@ -16,6 +16,7 @@
 #include "fluids/tpf/tpf_saturation_build.h"
 #include "fluids/tpf/tpf_system.h"
 #include "fluids/tpf/tpf_transport.h"
+#include "fluids/tpf/tpf_transport_ecs.h"
 #include "runtime/message_path.h"
 #include "runtime/vex_alloc.h"
 
@@ -79,9 +80,10 @@ void SelectConductivity(TpfFluid* f, int kind, int index, int ekind, int eindex)
             if (index == 0) f->conductivity = tpf_conductivity_water;
             break;
         case 4:
+            // A set that is not filled, or a reference without the correlation, leaves the slot empty.
             tpf_ecs_transport_by_set(&f->ecs_transport, index, &ci, &vi);
             if (ci >= 0) f->conductivity_data = tpf_conductivity_model(ci);
-            f->conductivity = tpf_conductivity_ecs;
+            if (f->ecs_transport != nullptr && f->conductivity_data != nullptr) f->conductivity = tpf_conductivity_ecs;
             break;
         case 5:
             tpf_ecs_transport_default(&f->ecs_transport, &ci, &vi);
@@ -138,7 +140,7 @@ void SelectViscosity(TpfFluid* f, int kind, int index) {
         case 5:
             tpf_ecs_transport_by_set(&f->ecs_transport, index, &ci, &vi);
             if (vi >= 0) f->viscosity_data = tpf_viscosity_model(vi);
-            f->viscosity = tpf_viscosity_ecs;
+            if (f->ecs_transport != nullptr && f->viscosity_data != nullptr) f->viscosity = tpf_viscosity_ecs;
             break;
         case 6:
             tpf_ecs_transport_default(&f->ecs_transport, &ci, &vi);

@@ -1,7 +1,7 @@
 // Parts of the two-phase library that are not built yet: the corresponding-states transport
-// correlations and the mixture transport. A function that is called anyway names itself and
-// stops the run. Record lookups find nothing (null), and release hooks, which run at the end
-// of a run, only free. Each later part replaces its part of this file.
+// of mixtures. A function that is called anyway names itself and stops the run. Record lookups
+// find nothing (null), and release hooks, which run at the end of a run, only free. Each later
+// part replaces its part of this file.
 #include <cstdio>
 
 #include "fluids/tpf/tpf_fluid.h"
@@ -28,19 +28,7 @@ void NotBuilt(const char* name) {
 // ---- transport ----
 
 CriticalEnhancement* tpf_enhancement_mixture_record(TpfFluid*) { return nullptr; }
-void tpf_ecs_transport_by_set(EcsTransport**, int, int* conductivityIndex, int* viscosityIndex) {
-    *conductivityIndex = *viscosityIndex = -1;
-}
-void tpf_ecs_transport_default(EcsTransport**, int* conductivityIndex, int* viscosityIndex) {
-    *conductivityIndex = *viscosityIndex = -1;
-}
-void tpf_ecs_transport_release(EcsTransport* record) { VexFree(record); }
-void tpf_ecs_transport_set_limits(EcsTransport*, double, double, double, double) {
-    NotBuilt("tpf_ecs_transport_set_limits");
-}
-double tpf_viscosity_ecs(TpfFluid*, double, double, double*) { VEX_TPF_PENDING(tpf_viscosity_ecs); }
 double tpf_viscosity_ecs_mixture(TpfFluid*, double, double, double*) { VEX_TPF_PENDING(tpf_viscosity_ecs_mixture); }
-double tpf_conductivity_ecs(TpfFluid*, double, double, double) { VEX_TPF_PENDING(tpf_conductivity_ecs); }
 double tpf_conductivity_ecs_mixture(TpfFluid*, double, double, double) {
     VEX_TPF_PENDING(tpf_conductivity_ecs_mixture);
 }

@@ -11,6 +11,7 @@
 #include "fluids/tpf/tpf_mixture.h"
 #include "fluids/tpf/tpf_peng_robinson.h"
 #include "fluids/tpf/tpf_transport.h"
+#include "fluids/tpf/tpf_transport_ecs.h"
 #include "runtime/end_registry.h"
 #include "runtime/global_system.h"
 #include "runtime/message_path.h"
@@ -102,10 +103,6 @@ void tpf_system_release(int, void* record) {
     system->definitions = nullptr;
     FreeCache<TpfIdealGasRecord>(system->idealGasCache, kTpfIdealGasCacheSize, nullptr);
     FreeCache(system->viscosityCache, kTpfViscosityCacheSize, tpf_viscosity_release);
-    for (EcsTransport*& ecs : system->ecsTransportCache) {
-        if (ecs != nullptr) tpf_ecs_transport_release(ecs);
-        ecs = nullptr;
-    }
     FreeCache(system->conductivityCache, kTpfConductivityCacheSize, tpf_conductivity_release);
     FreeCache(system->criticalEnhancementCache, kTpfEnhancementCacheSize, tpf_enhancement_release);
     for (int i = 0; i < system->fluidCount; ++i) {
@@ -116,6 +113,14 @@ void tpf_system_release(int, void* record) {
     VexFree(system->fluids);
     system->fluids = nullptr;
     system->fluidCount = 0;
+    for (EcsTransport*& ecs : system->ecsTransportCache) {
+        if (ecs != nullptr) tpf_ecs_transport_release(ecs);
+        ecs = nullptr;
+    }
+    for (int i = 0; i < system->ecsOwnCount; ++i) tpf_ecs_transport_release(system->ecsOwnRecords[i]);
+    VexFree(system->ecsOwnRecords);
+    system->ecsOwnRecords = nullptr;
+    system->ecsOwnCount = 0;
     FreeCache(system->pengRobinsonCache, kTpfPengRobinsonCacheSize, pr_parameters_release);
     FreeCache(system->mbwrCache, kTpfMbwrCacheSize, tpf_mbwr_coefficients_release);
     FreeCache(system->helmholtzCache, kTpfHelmholtzCacheSize, tpf_helm_parameters_release);

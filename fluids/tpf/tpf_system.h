@@ -62,6 +62,9 @@ struct TpfSystem {
     EcsTransport* ecsTransportCache[kTpfEcsTransportCacheSize];
     ConductivityModel* conductivityCache[kTpfConductivityCacheSize];
     CriticalEnhancement* criticalEnhancementCache[kTpfEnhancementCacheSize];
+    // Corresponding-states records of single fluids (mixtures): their state cache is their own.
+    EcsTransport** ecsOwnRecords;
+    int32_t ecsOwnCount;
 };
 
 TpfSystem* InitGlobalTPF_SYSTEM();

@@ -3,6 +3,7 @@
 
 #include "fluids/tpf/tpf_fluid.h"
 #include "fluids/tpf/tpf_transport.h"
+#include "fluids/tpf/tpf_transport_ecs.h"
 
 // Row layout: nu, gamma, R_D, xi0 [m], Gamma, q_D [1/m], T_ref [K], 0, 0.
 const double CriticalEnhancementSet[kTpfEnhancementRows][kTpfEnhancementWords] = {
@@ -56,38 +57,38 @@ const double CriticalEnhancementSet[kTpfEnhancementRows][kTpfEnhancementWords] =
     {0.63, 1.239, 1.02, 2.27e-10, 0.058, 1497005988.0239522, 704.5500000000001, 0, 0},
     // 24: unfilled
     {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
-    // 25: unfilled
-    {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
-    // 26: unfilled
-    {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
+    // 25: R22: typical row with the q_D of Mark O. McLinden and Sanford A. Klein and Richard A. Perkins, "An extended corresponding states model for the thermal conductivity of refrigerants and refrigerant mixtures", Int. J. Refrig. 23 (2000) 43-63, doi:10.1016/S0140-7007(99)00024-9, T_ref 1.5 Tc
+    {0.63, 1.239, 1.03, 1.94e-10, 0.0496, 1999999999.9999998, 553.9425, 0, 0},
+    // 26: R32: typical row with the q_D of Marcia L. Huber and Arno Laesecke and Richard A. Perkins, "Model for the Viscosity and Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of R134a", Ind. Eng. Chem. Res. 42 (2003) 3163-3178, doi:10.1021/ie0300880, T_ref 1.5 Tc
+    {0.63, 1.239, 1.03, 1.94e-10, 0.0496, 1999999999.9999998, 526.8824999999999, 0, 0},
     // 27: unfilled
     {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
-    // 28: unfilled
-    {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
+    // 28: R143A: typical row with the q_D of Mark O. McLinden and Sanford A. Klein and Richard A. Perkins, "An extended corresponding states model for the thermal conductivity of refrigerants and refrigerant mixtures", Int. J. Refrig. 23 (2000) 43-63, doi:10.1016/S0140-7007(99)00024-9, T_ref 1.5 Tc
+    {0.63, 1.239, 1.03, 1.94e-10, 0.0496, 1999999999.9999998, 518.7855000000001, 0, 0},
     // 29: unfilled
     {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
-    // 30: unfilled
-    {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
-    // 31: unfilled
-    {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
-    // 32: unfilled
-    {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
+    // 30: R236FA: typical row with the q_D of Marcia L. Huber and Arno Laesecke and Richard A. Perkins, "Model for the Viscosity and Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of R134a", Ind. Eng. Chem. Res. 42 (2003) 3163-3178, doi:10.1021/ie0300880, T_ref 1.5 Tc
+    {0.63, 1.239, 1.03, 1.94e-10, 0.0496, 1999999999.9999998, 597.105, 0, 0},
+    // 31: R245FA: typical row with the q_D of Marcia L. Huber and Arno Laesecke and Richard A. Perkins, "Model for the Viscosity and Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of R134a", Ind. Eng. Chem. Res. 42 (2003) 3163-3178, doi:10.1021/ie0300880, T_ref 1.5 Tc
+    {0.63, 1.239, 1.03, 1.94e-10, 0.0496, 1999999999.9999998, 640.515, 0, 0},
+    // 32: R227EA: typical row with the q_D of Marcia L. Huber and Arno Laesecke and Richard A. Perkins, "Model for the Viscosity and Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of R134a", Ind. Eng. Chem. Res. 42 (2003) 3163-3178, doi:10.1021/ie0300880, T_ref 1.5 Tc
+    {0.63, 1.239, 1.03, 1.94e-10, 0.0496, 1999999999.9999998, 562.35, 0, 0},
     // 33: AIR: E. W. Lemmon and R. T Jacobsen, "Viscosity and Thermal Conductivity Equations for Nitrogen, Oxygen, Argon, and Air", Int. J. Thermophys. 25 (2004) 21-69, doi:10.1023/B:IJOT.0000022327.04529.f3
     {0.63, 1.2415, 1.01, 1.1e-10, 0.055, 3225806451.6, 265.262, 0, 0},
     // 34: OH2: the block of H2; M. J. Assael and J.-A. M. Assael and M. L. Huber and R. A. Perkins and Y. Takata, "Correlation of the Thermal Conductivity of Normal and Parahydrogen from the Triple Point to 1000 K and up to 100 MPa", J. Phys. Chem. Ref. Data 40 (2011) 033101-1:13, doi:10.1063/1.3606499
     {0.63, 1.2415, 1.01, 1.5e-10, 0.052, 2500000000, 49.83, 0, 0},
-    // 35: unfilled
-    {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
-    // 36: unfilled
-    {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
-    // 37: unfilled
-    {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
-    // 38: unfilled
-    {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
-    // 39: unfilled
-    {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
-    // 40: unfilled
-    {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
+    // 35: R1233ZD: typical row, T_ref 1.5 Tc (estimate)
+    {0.63, 1.239, 1.03, 1.94e-10, 0.0496, 2000000000, 658.29, 0, 0},
+    // 36: NOVEC649: typical row, T_ref 1.5 Tc (estimate)
+    {0.63, 1.239, 1.03, 1.94e-10, 0.0496, 2000000000, 662.715, 0, 0},
+    // 37: KR: typical row, T_ref 1.5 Tc (estimate)
+    {0.63, 1.239, 1.03, 1.94e-10, 0.0496, 2000000000, 314.22, 0, 0},
+    // 38: R1336MZZ: typical row, T_ref 1.5 Tc (estimate)
+    {0.63, 1.239, 1.03, 1.94e-10, 0.0496, 2000000000, 666.75, 0, 0},
+    // 39: NOVEC7000: typical row, T_ref 1.5 Tc (estimate)
+    {0.63, 1.239, 1.03, 1.94e-10, 0.0496, 2000000000, 656.55, 0, 0},
+    // 40: C2H6: typical row, T_ref 1.5 Tc (estimate)
+    {0.63, 1.239, 1.03, 1.94e-10, 0.0496, 2000000000, 457.983, 0, 0},
     // 41: unfilled
     {-123456789, 0, 0, 0, 0, 0, 0, 0, 0},
     // 42: unfilled
@@ -200,6 +201,73 @@ const double ConductivityCoefficientSet[kTpfConductivityEntries][kTpfTransportWo
     // 26: unfilled
     {-123456789},
     // 27: unfilled
+    {-123456789},
+};
+
+// Set layout: t_min, t_max, p_max [kPa], rho_max; reference database index, Fc, sigma [nm], eps/k [K],
+// 0; n_f and f_int(T) = sum a_i T^i; n_psi and psi(x); n_chi and chi(x), x = rho/rho_crit.
+const double EcsTransportSet[kTpfEcsSets][kTpfEcsWords] = {
+    // 0: R22 onto R134A: as documented; S.A. Klein and M.O. McLinden and A. Laesecke, "An improved extended corresponding states method for estimation of viscosity of pure refrigerants and mixtures", Int. J. Refrig. 20 (1997) 208-217, doi:10.1016/S0140-7007(96)00073-4; Mark O. McLinden and Sanford A. Klein and Richard A. Perkins, "An extended corresponding states model for the thermal conductivity of refrigerants and refrigerant mixtures", Int. J. Refrig. 23 (2000) 43-63, doi:10.1016/S0140-7007(99)00024-9
+    {115.73, 550, 60000, 19.906534060848983, 12, -123456789, 0.4666, 284.72, 0, 2, 0.00077817, 1.2636e-06, 2, 1.0272423, -0.0198493, 2, 1.075, -0.038574},
+    // 1: R32 onto C3H8: Marcia L. Huber and Arno Laesecke and Richard A. Perkins, "Model for the Viscosity and Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of R134a", Ind. Eng. Chem. Res. 42 (2003) 3163-3178, doi:10.1021/ie0300880
+    {136.34, 435, 70000, 27.473344990002282, 29, -123456789, 0.4098, 289.65, 0, 2, 0.000436654, 1.78134e-06, 2, 0.7954, 0.05426636329897914, 2, 1.2942, -0.09245585971589448},
+    // 2: R13B1 (as documented)
+    {-123456789, -123456789, -123456789, -123456789, -123456789, -123456789, -123456789, -123456789, 0, 1, 0.00132, 1, 1, 1, 1},
+    // 3: R143A onto R134A: S.A. Klein and M.O. McLinden and A. Laesecke, "An improved extended corresponding states method for estimation of viscosity of pure refrigerants and mixtures", Int. J. Refrig. 20 (1997) 208-217, doi:10.1016/S0140-7007(96)00073-4; Mark O. McLinden and Sanford A. Klein and Richard A. Perkins, "An extended corresponding states model for the thermal conductivity of refrigerants and refrigerant mixtures", Int. J. Refrig. 23 (2000) 43-63, doi:10.1016/S0140-7007(99)00024-9
+    {161.34, 650, 150000, 15.832104698511094, 12, -123456789, 0.5025, 267.1, 0, 2, 0.0010066, 1.3729e-06, 2, 1.134, -0.0801, 4, 1.1779, -0.20541, 0.06487, -0.006473},
+    // 4: R236FA onto R134A: Marcia L. Huber and Arno Laesecke and Richard A. Perkins, "Model for the Viscosity and Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of R134a", Ind. Eng. Chem. Res. 42 (2003) 3163-3178, doi:10.1021/ie0300880
+    {179.6, 400, 70000, 11.234505561902242, 12, -123456789, 0.5644, 307.24, 0, 2, 0.00100946, 1.21255e-06, 2, 1.10195, -0.0294253, 2, 1.1627, -0.0437246},
+    // 5: R236EA onto R134A: Marcia L. Huber and Arno Laesecke and Richard A. Perkins, "Model for the Viscosity and Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of R134a", Ind. Eng. Chem. Res. 42 (2003) 3163-3178, doi:10.1021/ie0300880
+    {170, 412, 6000, -1, 12, -123456789, 0.5604, 318.33, 0, 2, 0.00170267, -4.91063e-07, 2, 1.12216, -0.027407204199861705, 2, 0.9617, 0.03390984316249545},
+    // 6: R245FA onto R134A: Marcia L. Huber and Arno Laesecke and Richard A. Perkins, "Model for the Viscosity and Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of R134a", Ind. Eng. Chem. Res. 42 (2003) 3163-3178, doi:10.1021/ie0300880
+    {171.05, 440, 200000, 12.260148813937398, 12, -123456789, 0.5529000000000001, 329.72, 0, 2, 0.00164999, -3.28868e-07, 2, 1.1529, -0.044360059631838214, 2, 1.1627, -0.04757007065076484},
+    // 7: R227EA onto C3H8: Marcia L. Huber and Arno Laesecke and Richard A. Perkins, "Model for the Viscosity and Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of R134a", Ind. Eng. Chem. Res. 42 (2003) 3163-3178, doi:10.1021/ie0300880
+    {146.35, 475, 60000, 11.046705899800079, 29, -123456789, 0.5746000000000001, 289.34, 0, 2, 0.00142313, 8.31496e-09, 3, 0.76758, 0.26392124332344213, -0.057407788777747444, 2, 1.3122, -0.09068830148367953},
+    // 8: R1234YF onto R134A: BibTeX key BELL-PERSONAL-2015 (not resolved)
+    {121.6, 410, 100000, 13.837570197741215, 12, -123456789, 0.5327999999999999, 281.14, 0, 0, 3, 0.17682139, 0.7467891368824939, -0.16993833949266485, 0},
+    // 9: R1234ZE onto R134A: BibTeX key BELL-PERSONAL-2015 (not resolved)
+    {168.62, 420, 15000, 13.255895789246873, 12, -123456789, 0.5017, 292.11, 0, 0, 3, 0.72309634, 0.2235595, -0.04217, 0},
+    // 10: R1233ZD onto R134A: estimate; sigma and eps/k from the critical point (Chung et al. 1988)
+    {165.75, 450, 100000, 11.848813162596663, 12, -123456789, 0.5228673565130314, 348.4951957436671, 0, 1, 0.00132, 1, 1, 1, 1},
+    // 11: unfilled
+    {-123456789},
+    // 12: NOVEC649 onto R134A: estimate; sigma and eps/k from the critical point (Chung et al. 1988)
+    {165, 500, 50000, 6.234030570765395, 12, -123456789, 0.6509007601216287, 350.83776701342015, 0, 1, 0.00132, 1, 1, 1, 1},
+    // 13: KR onto N2: estimate; sigma and eps/k from the critical point (Chung et al. 1988)
+    {115.77, 750, 200000, 29.197322406782337, 2, -123456789, 0.3654309067607428, 166.34638291114112, 0, 1, 0.00132, 1, 1, 1, 1},
+    // 14: R1336MZZ onto R134A: estimate; sigma and eps/k from the critical point (Chung et al. 1988)
+    {182.65, 500, 46000, 9.979718168854093, 12, -123456789, 0.5582134616892143, 352.97387437465255, 0, 1, 0.00132, 1, 1, 1, 1},
+    // 15: NOVEC7000 onto R134A: estimate; sigma and eps/k from the critical point (Chung et al. 1988)
+    {250, 500, 20000, -1, 12, -123456789, 0.5853476502615677, 347.57404907488285, 0, 1, 0.00132, 1, 1, 1, 1},
+    // 16: Fc (as documented)
+    {-123456789, -123456789, -123456789, -123456789, -123456789, 0.94, -123456789, -123456789, 0},
+    // 17: C2H6 onto C3H8: estimate; sigma and eps/k: Daniel G. Friend and Hepburn Ingham and James F. Ely, "Thermophysical Properties of Ethane", J. Phys. Chem. Ref. Data 20 (1991) 275-347, doi:10.1063/1.555881
+    {90.368, 675, 900000, 21.66778455939368, 29, -123456789, 0.43682, 245, 0, 1, 0.00132, 1, 1, 1, 1},
+    // 18: CO2 onto N2: estimate; sigma and eps/k: A. Laesecke and C. D. Muzny, "Reference Correlation for the Viscosity of Carbon Dioxide", Journal of Physical and Chemical Reference Data 46, doi:10.1063/1.4977429
+    {216.592, 2000, 800000, 26.777277860217495, 2, -123456789, 0.378421, 200.76, 0, 1, 0.00132, 1, 1, 1, 1},
+    // 19: C5H10 onto C3H8: estimate; sigma and eps/k from the critical point (Chung et al. 1988)
+    {179.7, 550, 250000, 12.10996826517122, 29, -123456789, 0.5130816695784027, 406.3527356467879, 0, 1, 0.00132, 1, 1, 1, 1},
+    // 20: C4H10 onto C3H8: estimate; sigma and eps/k: E. Vogel and C. Kuechenmeister and E. Bich, "Viscosity for n-Butane in the Fluid Region", High Temp. - High Pressures 31 (1999) 173-186, doi:10.1068/htrt154
+    {134.895, 575, 12000, 12.645062133275148, 29, -123456789, 0.57335, 280.51, 0, 1, 0.00132, 1, 1, 1, 1},
+    // 21: R601A onto C3H8: estimate; sigma and eps/k from the critical point (Chung et al. 1988)
+    {112.65, 500, 1000000, 10.935889314188298, 29, -123456789, 0.5449897574806066, 365.5602318748511, 0, 1, 0.00132, 1, 1, 1, 1},
+    // 22: R601 onto C3H8: estimate; sigma and eps/k: Sergio E. Quinones-Cisneros and Ulrich K. Deiters, "Generalization of the Friction Theory for Viscosity Modeling", J. Phys. Chem. B 110 (2006) 12820-12834, doi:10.1021/jp0618577
+    {143.47, 650, 780000, 10.584356627782586, 29, -123456789, 0.5784, 341.1, 0, 1, 0.00132, 1, 1, 1, 1},
+    // 23: unfilled
+    {-123456789},
+    // 24: unfilled
+    {-123456789},
+    // 25: unfilled
+    {-123456789},
+    // 26: unfilled
+    {-123456789},
+    // 27: unfilled
+    {-123456789},
+    // 28: unfilled
+    {-123456789},
+    // 29: unfilled
+    {-123456789},
+    // 30: unfilled
     {-123456789},
 };
 

@@ -188,14 +188,14 @@ TEST_F(Properties, WhatTheFluidLacksHereIsSaidOrStopsTheRunByName) {
     EXPECT_EQ(tpf_surface_tension_(&x, &T, &none), 0.0);
     EXPECT_EQ(tpf_surface_tension_(&x, &T, &none), 0.0);
     EXPECT_EQ(Captured().err, "\nTwo-phase fluid H2O2 has no surface tension correlation\n");
-    // A viscosity correlation chosen but not built stops the run, naming it.
     Captured() = CapturedOutput{};
     EXPECT_GT(tpf_viscosity_(&p, &v, &T, &y, &idx), 0.0);  // R134A's is built
+    // R236EA's corresponding-states viscosity answers too.
     int ecs = -1;
     ASSERT_EQ(tpf_register_fluid_(16, 3, 1, nullptr, nullptr, 16, 1, &ecs), 0);
     Captured() = CapturedOutput{};
-    EXPECT_EQ(VexGuard(s, [&] { tpf_viscosity_(&p, &v, &T, &y, &ecs); }), kGuardStopped);
-    EXPECT_EQ(Captured().err, "\nThe two-phase function tpf_viscosity_ecs is not part of this build\n");
+    EXPECT_GT(tpf_viscosity_(&p, &v, &T, &y, &ecs), 0.0);
+    EXPECT_EQ(Captured().err, "");
 }
 
 }  // namespace
