@@ -42,10 +42,6 @@ struct BuilderRunning {
     BuilderRunning& operator=(const BuilderRunning&) = delete;
 };
 
-void FinishDifference(int c, double* column, const double* minus, double h) {
-    for (int e = 0; e < c; ++e) column[e] = (column[e] - minus[e]) * 0.5 / h;
-}
-
 // The dependent values of one residual evaluation: the residuals of the unknowns taken
 // (every one, or the selected ones), or the observer variables.
 struct Dependents {
@@ -157,14 +153,6 @@ int BuildInputColumns(GlobalSystem* system, int nu, int m, int c, double t, doub
         StoreColumn(block, j, c, work.result);
     }
     return 1;
-}
-
-std::string JacFileName(int number) {
-    const char* base = GetJacFileName();
-    if (base == nullptr) return std::string();
-    std::string name = std::string(base) + std::to_string(number);
-    if (const char* runId = GetRunId(); runId != nullptr) name += std::string(".") + runId;
-    return name;
 }
 
 // The twelve matrices of one linearisation, freed together.

@@ -40,11 +40,6 @@ void CollectObservers(GlobalSystem* system, int p, double* out) {
     for (int i = 0; i < p; ++i) out[i] = GetVariable(system, LAGetObserverVariable(i));
 }
 
-// Column of the plus evaluation turned into the central difference with the minus one.
-void FinishDifference(int c, double* column, const double* minus, double h) {
-    for (int e = 0; e < c; ++e) column[e] = (column[e] - minus[e]) * 0.5 / h;
-}
-
 // A and C: a column per selected state, every evaluation a full one at t.
 int BuildStateColumns(GlobalSystem* system, int nu, int n, int c, double t, double* y, SparseMatrix* block,
                       bool observers) {
@@ -132,14 +127,6 @@ int BuildInputColumns(GlobalSystem* system, int nu, int m, int c, double t, doub
         StoreColumn(block, j, c, work.result);
     }
     return 1;
-}
-
-std::string JacFileName(int number) {
-    const char* base = GetJacFileName();
-    if (base == nullptr) return std::string();
-    std::string name = std::string(base) + std::to_string(number);
-    if (const char* runId = GetRunId(); runId != nullptr) name += std::string(".") + runId;
-    return name;
 }
 
 // The four blocks of one linearisation, freed together.

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "runtime/file_names.h"
 #include "runtime/message_path.h"
 #include "runtime/run_state.h"
 #include "solvers/linear_model.h"
@@ -66,6 +68,21 @@ void DifferenceColumn(double v, int c, LAWork& work, double* step, TryStep trySt
         tryStep(*step, work.columns[k]);
     }
     LAExtrapolateColumn(work.columns, c, kRefinements, kRefinementRatio, work.result);
+}
+
+// Central differences from the plus-step values in column and the minus-step values.
+inline void FinishDifference(int c, double* column, const double* minus, double h) {
+    for (int e = 0; e < c; ++e) column[e] = (column[e] - minus[e]) * 0.5 / h;
+}
+
+// The name of the numbered Jacobian file, with the run's identifier when it has one; empty
+// when no Jacobian file name is set.
+inline std::string JacFileName(int number) {
+    const char* base = GetJacFileName();
+    if (base == nullptr) return std::string();
+    std::string name = std::string(base) + std::to_string(number);
+    if (const char* runId = GetRunId(); runId != nullptr) name += std::string(".") + runId;
+    return name;
 }
 
 }  // namespace linearization_columns
