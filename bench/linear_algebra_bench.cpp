@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "solvers/dense_lu.h"
 #include "solvers/sparse_matrix.h"
 
@@ -29,25 +30,6 @@ void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a, 
 namespace {
 
 double g_sink = 0.0;  // keeps results alive
-
-// Seconds per call: the best of repeated batches, each batch at least `batchSeconds`.
-double Time(const std::function<void()>& work, double batchSeconds = 0.05, int batches = 3) {
-    using Clock = std::chrono::steady_clock;
-    double best = 1e300;
-    for (int b = 0; b < batches; ++b) {
-        long calls = 0;
-        const auto start = Clock::now();
-        double elapsed = 0.0;
-        do {
-            work();
-            ++calls;
-            elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        } while (elapsed < batchSeconds);
-        best = std::min(best, elapsed / calls);
-        if (elapsed > 1.0) break;  // large cases: one batch tells enough
-    }
-    return best;
-}
 
 struct Dense {
     int n;
