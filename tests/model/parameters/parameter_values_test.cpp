@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/pack_parameter_values.h"
 #include "model/pack_system.h"
 #include "model/parameter_table.h"
 #include "runtime/cipher.h"
@@ -23,14 +24,7 @@ protected:
     // The model interface's own order: hidden globals declared and evaluated, then the
     // value strings read into the block.
     void SetUpParameters() {
-        std::vector<char> message(kGPMessageSize, '\0');
-        for (int k = 0; k < ModelHiddenGlobalCount; ++k) {
-            const std::string name = std::string(kHiddenGPPrefix) + std::to_string(k);
-            ASSERT_EQ(DeclareGlobalParam(s, name.c_str(), ModelHiddenGlobalValues[k], kGPTypeReal, message.data()), 0)
-                << message.data();
-        }
-        ASSERT_EQ(EvaluateGlobalParams(s, 1, message.data()), 0) << message.data();
-        ASSERT_EQ(ReadItemStrings(block, ParameterValueStrings, message.data()), 0) << message.data();
+        ReadPackParameterValues(s, block);
         EXPECT_EQ(Captured().all, "");
     }
 };

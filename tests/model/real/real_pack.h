@@ -14,6 +14,7 @@
 #include "model/api/model_symbols.h"
 #include "model/generated/pack_model.h"
 #include "model/pack_model_system.h"
+#include "model/pack_parameter_values.h"
 #include "runtime/file_names.h"
 #include "runtime/global_params.h"
 #include "runtime/model_data.h"
@@ -49,14 +50,7 @@ public:
     // globals declared and evaluated, then every value string into the block.
     void SetUpParameters() {
         ModelRegisterData();
-        std::vector<char> message(kGPMessageSize, '\0');
-        for (int k = 0; k < ModelHiddenGlobalCount; ++k) {
-            const std::string name = std::string(kHiddenGPPrefix) + std::to_string(k);
-            ASSERT_EQ(DeclareGlobalParam(s, name.c_str(), ModelHiddenGlobalValues[k], kGPTypeReal, message.data()), 0)
-                << message.data();
-        }
-        ASSERT_EQ(EvaluateGlobalParams(s, 1, message.data()), 0) << message.data();
-        ASSERT_EQ(ReadItemStrings(block(), ParameterValueStrings, message.data()), 0) << message.data();
+        ReadPackParameterValues(s, block());
     }
 };
 
