@@ -72,3 +72,31 @@ struct TpfComponent {
     int32_t inJacobian;
     TpfFluid* fluid;
 };
+
+// Component requests. Every argument by address; a component is the 0-based index that
+// tpf_cnum_ returned. Error levels: 0 none, 1 warning issued, 2 fatal.
+int tpf_cnum_(int* fluidIndex);
+void tpf_component_state_(int* component, double* p, double* rho, double* T, double* h, double* x, double* v_vapor,
+                          double* v_liquid, double* T_sat, int* errorLevel);
+int tpf_component_state_full_(int* component, double* p, double* rho, double* T, double* h, double* x,
+                              double* rho_vapor, double* rho_liquid, double* T_sat, double* cv, double* cp,
+                              int* phase);
+void tpf_component_state_short_(int* component, double* p, double* rho, double* T, double* h, double* x,
+                                double* rho_vapor, double* rho_liquid, double* T_sat, int* errorLevel);
+void tpf_component_state_slope_(int* component, double* p, double* rho, double* T, double* h, double* x,
+                                double* v_vapor, double* v_liquid, double* slope, int* fluidIndex, int* errorLevel);
+void tpf_component_state_guess_(int* component, double* p, double* rho, double* T_guess, int* errorLevel);
+int tpf_component_properties_(int* component, double* p, double* rho, int* n, int* codes, void** values);
+double tpf_component_derivatives_(double* rho, double* T, double* dpdT, double* dpdv, double* cv, int* component);
+void tpf_component_phase_derivatives_(double* rho_a, double* rho_b, double* T, double* dpdT_a, double* dpdT_b,
+                                      double* dpdv_a, double* dpdv_b, double* cv_a, double* cv_b, double* cp_a,
+                                      double* cp_b, int* component);
+double tpf_component_viscosity_(double* rho, double* T, int* component);
+double tpf_component_conductivity_(double* rho, double* T, int* component);
+void tpf_component_phase_viscosities_(double* rho_vapor, double* rho_liquid, double* T, double* mu_vapor,
+                                      double* mu_liquid, int* component);
+void tpf_component_phase_conductivities_(double* rho_a, double* rho_b, double* T, double* k_a, double* k_b,
+                                         int* component);
+void tpf_component_initial_state(int component, double* p, double* rho);
+double tpf_bounded_value_(double* x, double* lo, double* hi, int* side);
+void tpf_jacobian_flag(int* out);
