@@ -308,6 +308,20 @@ TEST_F(TpfFlash, RecordAcrossEvaluations) {
         }
     }
 
+    // A first call at an ordinary evaluation keeps its start, not its answer, in a record that
+    // still holds another input's keys: that input must not get the start as its answer.
+    {
+        FlashCache old{vl, Tl, p, hl};
+        double hv = hV + 2e4, vv = 0, Tv = 0, vk = 0, Tk = 0;
+        Evaluation(1);
+        FirstCall(true);
+        tpf_flash_ph_(&p, &hv, &vv, &Tv, &old, &i);
+        FirstCall(false);
+        tpf_flash_ph_(&p, &hl, &vk, &Tk, &old, &i);
+        EXPECT_LT(Relative(vk, vl, 0.0), 1e-9);
+        EXPECT_LT(Relative(Tk, Tl, 0.0), 1e-9);
+    }
+
     // Above the critical pressure the first start is (0.5/(M rho_c), min(T_c + 10, t_max)): an
     // ordinary first call keeps the start and not the answer.
     double ps = 1.4 * pc, hs = H(VolumePT(ps, 1.1 * f->t_crit, idx), 1.1 * f->t_crit, idx);
@@ -386,6 +400,18 @@ TEST_F(TpfFlash, GuardedSolversHoldTheirStartDuringJacobians) {
             EXPECT_EQ(std::memcmp(&guess, &held, sizeof guess), 0);
             EXPECT_EQ(cache.second, yC);
             EXPECT_LT(Relative(v, vC, 0.0), 1e-9);
+
+            // A Jacobian before the guess was ever written starts from the record instead.
+            FlashGuess none{};
+            FlashStatus fresh{};
+            const FlashCache before = cache;
+            double TD = TC + 0.5, vD = VolumePT(p, TD, idx), yD = c.second(&vD, &TD, &i);
+            SetJacobianInProgress(1);
+            c.guarded(&p, &yD, &v, &T, &cache, &none, &i, &fresh);
+            SetJacobianInProgress(0);
+            EXPECT_LT(Relative(v, vD, 0.0), 1e-9);
+            EXPECT_EQ(none.v, 0.0);
+            EXPECT_EQ(std::memcmp(&cache, &before, sizeof cache), 0);
         }
     }
 }
@@ -431,6 +457,41 @@ TEST_F(TpfFlash, RecordZeroedUntilLaterAcceptedPoint) {
             }
         }
     }
+}
+
+// A fluid index that names no fluid, and a fluid whose model kind has no saturation data,
+// answer zeros (the kind: its energy offset) and leave the record alone.
+TEST_F(TpfFlash, UnknownFluidsAnswerZeros) {
+    const int idx = Register(kR134aPr);
+    TpfFluid* f = tpf_checked_fluid(idx);
+    FirstCall(false);
+    Evaluation(0);
+    int unknown = idx + 5;
+    double p = 1e6, y = 2e5, v = 1, T = 1;
+    FlashCache cache{};
+    FlashGuess guess{};
+    FlashStatus status{};
+    Captured() = CapturedOutput{};
+    tpf_flash_ph_(&p, &y, &v, &T, &cache, &unknown);
+    EXPECT_EQ(v, 0.0);
+    EXPECT_EQ(T, 0.0);
+    tpf_flash_ps_guarded_(&p, &y, &v, &T, &cache, &guess, &unknown, &status);
+    EXPECT_EQ(v, 0.0);
+    const FlashCache zero{};
+    EXPECT_EQ(std::memcmp(&cache, &zero, sizeof cache), 0);
+    EXPECT_NE(Captured().err.find("\nInvalid two-phase fluid index"), std::string::npos);
+
+    f->energy_offset = 1234.0;
+    f->model_kind = kTpfModelNone;
+    double x = 0.5, rho = 1, vx = 1, Tx = 1;
+    int i = idx;
+    EXPECT_EQ(tpf_state_px_(&p, &x, &rho, &Tx, nullptr, &i), 1234.0);
+    EXPECT_EQ(rho, 0.0);
+    EXPECT_EQ(Tx, 0.0);
+    tpf_volume_px_(&p, &x, &vx, &Tx, &i);
+    EXPECT_EQ(vx, 0.0);
+    EXPECT_EQ(Tx, 0.0);
+    f->model_kind = kTpfModelPengRobinson;
 }
 
 }  // namespace
