@@ -100,3 +100,8 @@ void tpf_component_phase_conductivities_(double* rho_a, double* rho_b, double* T
 void tpf_component_initial_state(int component, double* p, double* rho);
 double tpf_bounded_value_(double* x, double* lo, double* hi, int* side);
 void tpf_jacobian_flag(int* out);
+
+// The component of an index a caller gave, or null after
+// "\nInvalid two-phase component index %d in %s (%d registered)\n" and the stop of the run.
+// The address holds until the next tpf_cnum_.
+TpfComponent* tpf_checked_component(int index, const char* caller);
