@@ -45,6 +45,14 @@ public:
                   0);
         return index;
     }
+    // The definition step of a fluid-definition submodel (kind 0); flag 2 gives it an initial
+    // state.
+    void Define(int index, int flag = 1) {
+        void* aux = nullptr;
+        double T = 273.15;
+        int definitionFlag = 1, kind = 0;
+        EXPECT_EQ(tpf_define_fluid_entry_(&index, &aux, &T, &flag, &definitionFlag, &kind), 0);
+    }
     Saturation Saturated(int index, double p) {
         Saturation s{};
         tpf_saturation_p_densities_(&p, &s.rhoV, &s.rhoL, &s.Ts, &index);
