@@ -485,8 +485,8 @@ void tpf_component_phase_conductivities_(double* rho_a, double* rho_b, double* T
         *k_a = *k_b = 0.0;
         return;
     }
-    const bool keys =
-        *T == c->phaseConductivityKeyT && *rho_a == c->phaseConductivityKeyFirst && *rho_b == c->phaseConductivityKeySecond;
+    const bool keys = *T == c->phaseConductivityKeyT && *rho_a == c->phaseConductivityKeyFirst &&
+                      *rho_b == c->phaseConductivityKeySecond;
     if (!keys && !c->invalidInput) {
         const double muA = tpf_component_viscosity_(rho_a, T, component);
         const double kA = ConductivityFrom(c->fluid, *rho_a, *T, muA);

@@ -37,9 +37,7 @@ int Flag(double stored) { return static_cast<int>(stored + 0.5); }
 
 double Entropy(Expansion& e, double rho, double T) { return tpf_entropy_rt_(&rho, &T, &e.fluidIndex); }
 
-double Enthalpy(Expansion& e, double rho, double T) {
-    return tpf_energy_rt_(&rho, &T, &e.fluidIndex) + e.pOut / rho;
-}
+double Enthalpy(Expansion& e, double rho, double T) { return tpf_energy_rt_(&rho, &T, &e.fluidIndex) + e.pOut / rho; }
 
 // Both component states, the inlet entropy and the outlet's saturated entropies; false when
 // an index is not a component's.
@@ -61,8 +59,9 @@ bool States(const char* caller, Expansion& e, double* pIn, double* pOut, double*
     const double pCrit = 1000.0 * e.fluid->p_crit;
     e.inBelowCritical = e.pIn <= pCrit;
     e.outBelowCritical = e.pOut <= pCrit;
-    e.sIn = e.inPhase == 1 ? e.in.x * Entropy(e, e.in.rhoV, e.in.Tsat) + (1.0 - e.in.x) * Entropy(e, e.in.rhoL, e.in.Tsat)
-                           : Entropy(e, e.rhoIn, e.in.T);
+    e.sIn = e.inPhase == 1
+                ? e.in.x * Entropy(e, e.in.rhoV, e.in.Tsat) + (1.0 - e.in.x) * Entropy(e, e.in.rhoL, e.in.Tsat)
+                : Entropy(e, e.rhoIn, e.in.T);
     if (e.outBelowCritical) {
         e.sV = Entropy(e, e.out.rhoV, e.out.Tsat);
         e.sL = Entropy(e, e.out.rhoL, e.out.Tsat);
@@ -196,8 +195,8 @@ double tpf_isentropic_dh_(double* p_in, double* p_out, double* rho_in, double* r
     return dh;
 }
 
-double tpf_isentropic_dh_guarded_(double* p_in, double* p_out, double* rho_in, double* rho_out, int* inlet,
-                                  int* outlet, IsentropicCache* cache) {
+double tpf_isentropic_dh_guarded_(double* p_in, double* p_out, double* rho_in, double* rho_out, int* inlet, int* outlet,
+                                  IsentropicCache* cache) {
     static const char* const kName = "tpf_isentropic_dh_guarded_";
     Expansion e;
     if (!States(kName, e, p_in, p_out, rho_in, rho_out, inlet, outlet)) return 0.0;

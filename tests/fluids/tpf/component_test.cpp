@@ -19,6 +19,7 @@
 #include "runtime/discontinuity.h"
 #include "runtime/fatal_stop.h"
 #include "runtime/run_flags.h"
+#include "runtime/vex_alloc.h"
 #include "support/capture.h"
 #include "tpf_component_support.h"
 
@@ -127,7 +128,8 @@ TEST_F(TpfComponents, AboveThePureFluidsCriticalPressureTheStateIsSinglePhase) {
     for (const FluidCase& fc : kPure) {
         int idx = Register(fc);
         TpfFluid* f = tpf_checked_fluid(idx);
-        for (auto [pShare, tShare, phase] : {std::tuple{1.3, 1.2, 3}, std::tuple{1.3, 0.8, 0}, std::tuple{2.0, 1.05, 3}}) {
+        for (auto [pShare, tShare, phase] :
+             {std::tuple{1.3, 1.2, 3}, std::tuple{1.3, 0.8, 0}, std::tuple{2.0, 1.05, 3}}) {
             SCOPED_TRACE(std::string(fc.name) + " p/pc " + std::to_string(pShare) + " T/Tc " + std::to_string(tShare));
             double p = pShare * 1e3 * f->p_crit, T = tShare * f->t_crit;
             int out = 0;
@@ -449,8 +451,7 @@ TEST_F(TpfComponents, AnIndexBeyondTheComponentsOrFluidsStopsTheRunWithItsLine) 
          [&](int c) { tpf_component_phase_derivatives_(&rho, &rho, d, d, d, d, d, d, d, d, d, &c); }},
         {"tpf_component_viscosity_", [&](int c) { tpf_component_viscosity_(&rho, d, &c); }},
         {"tpf_component_conductivity_", [&](int c) { tpf_component_conductivity_(&rho, d, &c); }},
-        {"tpf_component_phase_viscosities_",
-         [&](int c) { tpf_component_phase_viscosities_(&rho, &rho, d, d, d, &c); }},
+        {"tpf_component_phase_viscosities_", [&](int c) { tpf_component_phase_viscosities_(&rho, &rho, d, d, d, &c); }},
         {"tpf_component_phase_conductivities_",
          [&](int c) { tpf_component_phase_conductivities_(&rho, &rho, d, d, d, &c); }},
         {"tpf_component_initial_state", [&](int c) { tpf_component_initial_state(c, &p, &rho); }},
@@ -473,7 +474,8 @@ TEST_F(TpfComponents, AnIndexBeyondTheComponentsOrFluidsStopsTheRunWithItsLine) 
     for (int bad : {0, 2, -3}) {
         Captured() = CapturedOutput{};
         EXPECT_EQ(VexGuard(s, [&] { tpf_cnum_(&bad); }), kGuardStopped);
-        EXPECT_EQ(Captured().err, "\nInvalid two-phase fluid index " + std::to_string(bad) + " in tpf_cnum_ (1 registered)\n");
+        EXPECT_EQ(Captured().err,
+                  "\nInvalid two-phase fluid index " + std::to_string(bad) + " in tpf_cnum_ (1 registered)\n");
     }
     EXPECT_EQ(System()->componentCount, 1);
 }
@@ -563,6 +565,21 @@ TEST_F(TpfComponents, JacobianEvaluationsKeepTheTemperatureStart) {
     EXPECT_EQ(comp->temperatureGuess, T3);
     EXPECT_EQ(comp->jacobianTemperatureGuess, T1);
     EXPECT_EQ(comp->inJacobian, 0);
+}
+
+TEST_F(TpfComponents, AFailedGrowthStopsTheRunAndKeepsTheComponentsMadeBefore) {
+    int idx = Register(kPure[0]);
+    const int c = tpf_cnum_(&idx);
+    const tpftest::State before = Full(c, 1e6, 50.0);
+    Captured() = CapturedOutput{};
+    VexFailAllocationAfter(0);
+    EXPECT_EQ(VexGuard(s, [&] { tpf_cnum_(&idx); }), kGuardStopped);
+    VexFailAllocationAfter(-1);
+    EXPECT_NE(Captured().err.find("Could not allocate storage in tpf_cnum_"), std::string::npos);
+    EXPECT_EQ(System()->componentCount, 1);
+    const tpftest::State after = Full(c, 1e6, 50.0);
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+    EXPECT_EQ(tpf_cnum_(&idx), 1);
 }
 
 }  // namespace
