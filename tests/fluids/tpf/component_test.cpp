@@ -55,6 +55,11 @@ void CountSlots(TpfFluid* f) {
 
 class TpfComponents : public tpftest::ComponentRun {};
 
+double DensityAt(int idx, double p, double T) {
+    int out = 0;
+    return 1.0 / tpf_volume_pt_plain_(&p, &T, &out, &idx);
+}
+
 TEST_F(TpfComponents, AnUnchangedPressureAndDensityIsAnsweredFromTheRecord) {
     std::vector<FluidCase> fluids(std::begin(kPure), std::end(kPure));
     fluids.push_back(kBlend);
@@ -143,6 +148,35 @@ TEST_F(TpfComponents, AboveThePureFluidsCriticalPressureTheStateIsSinglePhase) {
     }
 }
 
+TEST_F(TpfComponents, SinglePhaseStatesHaveTheTemperatureOfTheirPressureAndDensity) {
+    for (const FluidCase& fc : kPure) {
+        int idx = Register(fc);
+        TpfFluid* f = tpf_checked_fluid(idx);
+        const double pc = 1e3 * f->p_crit, Tc = f->t_crit;
+        struct Case {
+            const char* what;
+            double p, T;
+        };
+        const Case cases[] = {
+            {"compressed liquid", 0.5 * pc, 0.6 * Tc},
+            {"vapour", 0.1 * pc, 1.2 * Tc},
+            {"supercritical", 1.5 * pc, 1.3 * Tc},
+            {"near the critical point", 1.02 * pc, 1.01 * Tc},
+            {"vapour near the critical pressure", 0.98 * pc, Saturated(idx, 0.98 * pc).Ts + 0.5},
+            {"liquid near the triple point", 2.0 * f->p_triple + 1e5, f->t_triple + 1.0},
+        };
+        int c = tpf_cnum_(&idx);
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(fc.name) + " " + k.what);
+            double rho = DensityAt(idx, k.p, k.T), T = k.T;
+            const tpftest::State s = Full(c, k.p, rho);
+            EXPECT_NEAR(s.T, k.T, 1e-9 * k.T);
+            EXPECT_NEAR(s.h, tpf_enthalpy_rt_(&rho, &T, &idx), 1e-9 * std::max(std::fabs(s.h), 1e5));
+            EXPECT_NE(s.phase, 1);
+        }
+    }
+}
+
 // cv of a two-phase state is du/dT along the state's own volume: the pressure moves the state
 // along the saturation curves. A fluid with components takes its temperature at p and its cv
 // at T from separate splines of its curves, which agree to a few parts in 1e4 (measured up to
@@ -206,11 +240,6 @@ TEST_F(TpfComponents, AMixturesTwoPhaseStateHasItsGlideAndHeatCapacities) {
         SCOPED_TRACE(rho);
         ExpectTwoPhaseHeatCapacities(*this, idx, p, rho, 1e-3);
     }
-}
-
-double DensityAt(int idx, double p, double T) {
-    int out = 0;
-    return 1.0 / tpf_volume_pt_plain_(&p, &T, &out, &idx);
 }
 
 TEST_F(TpfComponents, LenientModeWarnsOncePerComponentWithThePairsThatHold) {
