@@ -74,7 +74,9 @@ struct TpfComponent {
 };
 
 // Component requests. Every argument by address; a component is the 0-based index that
-// tpf_cnum_ returned. Error levels: 0 none, 1 warning issued, 2 fatal.
+// tpf_cnum_ returned. Error levels: 0 none, 1 warning issued, 2 fatal. A component index that
+// is not one, or a fluid index given to tpf_cnum_ that is not a registered fluid's, stops the
+// run with one line naming the function and the index.
 int tpf_cnum_(int* fluidIndex);
 void tpf_component_state_(int* component, double* p, double* rho, double* T, double* h, double* x, double* v_vapor,
                           double* v_liquid, double* T_sat, int* errorLevel);
@@ -100,3 +102,8 @@ void tpf_component_phase_conductivities_(double* rho_a, double* rho_b, double* T
 void tpf_component_initial_state(int component, double* p, double* rho);
 double tpf_bounded_value_(double* x, double* lo, double* hi, int* side);
 void tpf_jacobian_flag(int* out);
+
+// The component of an index a caller gave, or null after
+// "\nInvalid two-phase component index %d in %s (%d registered)\n" and the stop of the run.
+// The address holds until the next tpf_cnum_.
+TpfComponent* tpf_checked_component(int index, const char* caller);
