@@ -89,6 +89,16 @@ TEST_F(TpfGas, RegistrationNumbersTheFluidAfterTheGas) {
     EXPECT_EQ(Captured().out, "");
     EXPECT_EQ(sag_gas_record(&three)->tpf_index, 1);
     EXPECT_STREQ(sag_gas_record(&three)->name, "R134a gas");
+
+    // The other way round: a fluid numbered 108 first keeps gas index 8 free.
+    EXPECT_EQ(tpf_register_fluid_(kR134a, 5, 1, codes, fractions, 108, 11, &later), 0);
+    EXPECT_EQ(tpf_define_fluid_entry_(&later, &aux, &temperature, &flag, &flag, &kind), 0);
+    Captured() = CapturedOutput{};
+    EXPECT_EQ(sag_register_tpf_gas_("late", 8, "PNGD005", 2, kR134a, 5, &fluid), 2);
+    EXPECT_EQ(Captured().err, "\nIndex of fluid 108 already used by another fluid (TPF_FP01 instance 11)"
+                              "\nproperty definition submodel !");
+    int eight = 8;
+    EXPECT_EQ(sag_gas_is_defined_(&eight), 0);
 }
 
 // A fluid whose set-up fails leaves the gas index free, and it is not evaluated: the last two
@@ -204,32 +214,48 @@ TEST_F(TpfGas, PseudoPureBlendPropertiesAreTheFluidsOwn) {
     ExpectFluidProperties(4, {{1e5, 280.0}, {1.5e6, 330.0}}, false);
 }
 
-// A type-5 species makes a mixture of simple mass-fraction mixing. Its equation-of-state kind
-// (none) differs from the coefficient gas's, which the registration reports as a failure;
-// the mixture stays registered with its composition and mixes the species' own values.
+// A type-5 species makes a mixture of simple mass-fraction mixing, with either mixing option.
+// Its equation-of-state kind (none) differs from the coefficient gas's, which the
+// registration reports as a failure; the mixture stays registered with its composition and
+// mixes the species' own values.
 TEST_F(TpfGas, SimpleMixtureWithCoefficientGas) {
     DefineMoistAirGases();
     int fluid = 0;
     ASSERT_EQ(sag_register_tpf_gas_("R134A", 5, "PNGD005", 1, kR134a, kHelmholtz, &fluid), 0);
-    Captured() = CapturedOutput{};
-    int species[2] = {5, kDryAirGas};
-    double given[2] = {0.6, 1.4};
-    EXPECT_EQ(sag_register_gas_mixture_(given, species, 2, 3, 9, "PNGD100", 1), 2);
-    EXPECT_EQ(Captured().out,
-              "\nIn the mixture index 9, the species #1 with index 5 is a gas using TPF properties. Simple mixing rules "
-              "will apply, whatever the setting for other species.\n");
-    EXPECT_EQ(Captured().err,
-              "\nAll species in the mixture should have the same equation of state, which is not the case for species "
-              "#2 with index 201.\n");
-    int nine = 9, r134a = 5, air = kDryAirGas;
-    EXPECT_EQ(sag_gas_record(&nine)->type, kPnSimpleMixture);
-    EXPECT_EQ(sag_gas_record(&nine)->eos_kind, -1);
-    for (State st : std::vector<State>{{1e5, 300.0}, {3e5, 350.0}}) {
-        double p = st.p, T = st.T;
-        const double cp = 0.3 * sag_gas_cp_(&p, &T, &r134a) + 0.7 * sag_gas_cp_(&p, &T, &air);
-        EXPECT_NEAR(sag_gas_cp_(&p, &T, &nine), cp, 1e-14 * cp);
-        const double rho = 1.0 / (0.3 / sag_gas_density_(&p, &T, &r134a) + 0.7 / sag_gas_density_(&p, &T, &air));
-        EXPECT_NEAR(sag_gas_density_(&p, &T, &nine), rho, 1e-14 * rho);
+    int r134a = 5, air = kDryAirGas;
+    struct Case {
+        int option, index, kind;
+    };
+    for (Case c : {Case{3, 9, kPnSimpleMixture}, Case{4, 10, kPnSimpleCompositionMixture}}) {
+        SCOPED_TRACE("mixing option " + std::to_string(c.option));
+        Captured() = CapturedOutput{};
+        int species[2] = {5, kDryAirGas};
+        double given[2] = {0.6, 1.4};
+        EXPECT_EQ(sag_register_gas_mixture_(given, species, 2, c.option, c.index, "PNGD100", 1), 2);
+        EXPECT_EQ(Captured().out, "\nIn the mixture index " + std::to_string(c.index) +
+                                      ", the species #1 with index 5 is a gas using TPF properties. Simple mixing "
+                                      "rules will apply, whatever the setting for other species.\n");
+        EXPECT_EQ(Captured().err,
+                  "\nAll species in the mixture should have the same equation of state, which is not the case for "
+                  "species #2 with index 201.\n");
+        int mixture = c.index;
+        EXPECT_EQ(sag_gas_record(&mixture)->type, c.kind);
+        EXPECT_EQ(sag_gas_record(&mixture)->eos_kind, -1);
+        for (State st : std::vector<State>{{1e5, 300.0}, {3e5, 350.0}}) {
+            double p = st.p, T = st.T;
+            auto mix = [&](double (*f)(double*, double*, int*)) {
+                return 0.3 * f(&p, &T, &r134a) + 0.7 * f(&p, &T, &air);
+            };
+            const double cp = mix(sag_gas_cp_);
+            EXPECT_NEAR(sag_gas_cp_(&p, &T, &mixture), cp, 1e-14 * cp);
+            const double rho = 1.0 / (0.3 / sag_gas_density_(&p, &T, &r134a) + 0.7 / sag_gas_density_(&p, &T, &air));
+            EXPECT_NEAR(sag_gas_density_(&p, &T, &mixture), rho, 1e-14 * rho);
+            // No equation-of-state kind: cv and (dp/dT)v come from the mixed derivatives.
+            const double dvdt = mix(sag_gas_dvdt_), dvdp = mix(sag_gas_dvdp_);
+            EXPECT_NEAR(sag_gas_dpdt_(&p, &T, &mixture), -dvdt / dvdp, 1e-13 * p / T);
+            const double cv = cp + T * dvdt * dvdt / dvdp;
+            EXPECT_NEAR(sag_gas_cv_(&p, &T, &mixture), cv, 1e-13 * cv);
+        }
     }
 }
 
