@@ -9,7 +9,7 @@
 #include "fluids/gas/gas_condensate.h"
 #include "fluids/gas/gas_definitions.h"
 #include "fluids/gas/gas_mixtures.h"
-#include "fluids/gas/gas_tpf_backed.h"
+#include "fluids/gas/gas_tpf.h"
 #include "runtime/discontinuity.h"
 #include "runtime/message_path.h"
 #include "runtime/run_flags.h"
@@ -165,10 +165,6 @@ double Liquid(PnLiquidQuantity quantity, const PnGas* gas, const Condensate& c, 
 double UserVolume(double* p, double* T, int* index) { return 1.0 / sag_user_gas_density_(p, T, index); }
 
 double Tpf(PnTpfQuantity quantity, PnGas* gas, double* p, double* T) { return pn_tpf_quantity(quantity, p, T, gas); }
-
-double TpfDvdt(PnGas* gas, double* p, double* T) {
-    return -Tpf(kPnTpfDpdt, gas, p, T) / Tpf(kPnTpfDpdv, gas, p, T);
-}
 
 }  // namespace
 
@@ -329,7 +325,7 @@ double sag_gas_dvdt_(double* p, double* T, int* index) {
         const double v = UserVolume(p, T, index);
         return -v * v * sag_user_gas_drhodt_(p, T, index);
     } else if (type == kPnTpfGas) {
-        return TpfDvdt(gas, p, T);
+        return Tpf(kPnTpfDvdt, gas, p, T);
     } else {
         return 0.0;
     }
@@ -375,7 +371,7 @@ double sag_gas_dhdp_(double* p, double* T, int* index) {
     } else if (type == kPnUserGas) {
         return sag_user_gas_dhdp_(p, T, index);
     } else if (type == kPnTpfGas) {
-        return Tpf(kPnTpfVolume, gas, p, T) - *T * TpfDvdt(gas, p, T);
+        return Tpf(kPnTpfDhdp, gas, p, T);
     } else {
         return 0.0;
     }

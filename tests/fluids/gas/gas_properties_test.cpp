@@ -7,7 +7,6 @@
 
 #include "fluids/gas/gas_coefficients.h"
 #include "fluids/gas/gas_definitions.h"
-#include "fluids/gas/gas_tpf_backed.h"
 #include "gas_test_support.h"
 #include "runtime/discontinuity.h"
 #include "runtime/run_flags.h"
@@ -148,21 +147,6 @@ TEST_F(Properties, UserGasReturnsItsHooks) {
     sag_check_gas_domain_(&p, &T, &index);
     EXPECT_EQ(Captured().all, "");
     EXPECT_EQ(sag_user_gas_spare_(&p, &T, &index), 1.0);
-}
-
-TEST_F(Properties, TwoPhaseBackedGasesAreNotAvailable) {
-    int fluid = -5;
-    EXPECT_EQ(sag_register_tpf_gas_("R134a", 4, "PNGD004", 1, 12, 3, &fluid), 2);
-    EXPECT_EQ(Captured().err, "\nGases backed by two-phase fluids are not available: gas 4 is not registered.\n");
-    int four = 4;
-    EXPECT_EQ(sag_gas_is_defined_(&four), 0);
-    // A type-5 entry made by other means stops at its first property.
-    sag_register_blank_gas_(4, "PNGD004", 1, kPnTpfGas);
-    Captured() = CapturedOutput{};
-    double p = 1e5, T = 300.0;
-    EXPECT_TRUE(Stops([&] { sag_gas_density_(&p, &T, &four); }));
-    EXPECT_EQ(Captured().err,
-              "\npn_tpf_quantity: gas 4 needs the two-phase fluid library, which is not available.\n");
 }
 
 }  // namespace
