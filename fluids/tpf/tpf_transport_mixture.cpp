@@ -70,7 +70,8 @@ double PairSum(const TpfFluid* F, const double* fi, const double* hi, const doub
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
             const double fij = (1.0 - PairCoefficient(F, kf, i, j)) * std::sqrt(fi[i] * fi[j]);
-            const double hij = (1.0 - PairCoefficient(F, kh, i, j)) * std::pow(std::cbrt(hi[i]) + std::cbrt(hi[j]), 3) / 8.0;
+            const double hij =
+                (1.0 - PairCoefficient(F, kh, i, j)) * std::pow(std::cbrt(hi[i]) + std::cbrt(hi[j]), 3) / 8.0;
             const double Mij = Y[i] + Y[j] > 0.0 ? 2.0 * Y[i] * Y[j] / (Y[i] + Y[j]) : 0.0;
             sum += x[i] * x[j] * term(fij, Mij) * std::pow(hij, 4.0 / 3.0);
         }

@@ -27,8 +27,8 @@ TEST_F(TpfEnvelopeFailure, AnUntraceableEnvelopeRefusesTheMixture) {
         std::vector<double> mass = c.mass;
         int index = -1;
         Captured() = CapturedOutput{};
-        EXPECT_EQ(tpf_register_fluid_(kTpfUserMixtureCode, kTpfModelMixture, 2, codes.data(), mass.data(), 9, 1, &index),
-                  2);
+        EXPECT_EQ(
+            tpf_register_fluid_(kTpfUserMixtureCode, kTpfModelMixture, 2, codes.data(), mass.data(), 9, 1, &index), 2);
         EXPECT_EQ(Captured().err,
                   "\nmixture saturation curve process error: unable to determine saturation curve"
                   "\ntwo-phase fluid mixture initialization error");

@@ -88,7 +88,8 @@ TEST_F(TpfMixtureTransport, OneComponentGivesThatComponentsOwnTransport) {
             const double eta = Viscosity(f.get(), rho, T), ownEta = own->viscosity(own, rho, T, nullptr);
             EXPECT_LT(Relative(eta, ownEta), 1e-11) << eta << " " << ownEta;
             // The component's conductivity without the enhancement, which the mixture caps.
-            const double lambda = f->conductivity(f.get(), rho, T, 0.0), ownLambda = own->conductivity(own, rho, T, 0.0);
+            const double lambda = f->conductivity(f.get(), rho, T, 0.0);
+            const double ownLambda = own->conductivity(own, rho, T, 0.0);
             EXPECT_LT(Relative(lambda, ownLambda), 1e-11) << lambda << " " << ownLambda;
         }
     }
@@ -153,9 +154,10 @@ TEST_F(TpfMixtureTransport, MixingRulesAgreeWithTheIndependentReference) {
                 const EcsTransport* e = ci->ecs_transport;
                 const double fint = !ownConductivity && e->n_f > 0 ? tpf_polynomial(e->n_f, e->f_int, T) : 0.0;
                 const double lambda0 = ownConductivity ? tpf_conductivity_dilute(ci, T) : 0.0;
-                const std::vector<double> block = {f->mole_fractions[i], fi[i], hi[i], M, sigma, eps,
-                                                   double(ci->viscosity_kind), Ceta, eta0, double(ci->conductivity_kind),
-                                                   Clam, tpf_ideal_cv(ci, T) * M / 1000.0, fint, lambda0};
+                const double cv0 = tpf_ideal_cv(ci, T) * M / 1000.0;
+                const std::vector<double> block = {f->mole_fractions[i],       fi[i], hi[i], M, sigma, eps,
+                                                   double(ci->viscosity_kind),    Ceta,  eta0,
+                                                   double(ci->conductivity_kind), Clam,  cv0,   fint, lambda0};
                 words.insert(words.end(), block.begin(), block.end());
             }
             args += tpftest::Numbers(words);
@@ -245,8 +247,8 @@ TEST_F(TpfMixtureTransport, PseudoPureBlendsMixTheirComponents) {
 
 TEST_F(TpfMixtureTransport, MixturesRegisteredWithTheMixtureModelGetTheirTransport) {
     // R410A and R407C with the mixture model against the same blends computed as pseudo-pure
-    // fluids: the same components and composition, so the same enhancement constants, and transport that
-    // differs only through the two equations of state.
+    // fluids: the same components and composition, so the same enhancement constants, and
+    // transport that differs only through the two equations of state.
     int codes[5] = {0}, n = 0, index = -1;
     double w[5] = {0};
     tpf_blend_composition_(25, &n, codes, w);
@@ -326,6 +328,7 @@ struct Published {
     double c[2];
     double rhoLambda;  // kg/m3
     double d[4];
+    double states[6][2];  // T [K], rho [kg/m3]: liquid near saturation, superheated vapour
     double viscosity(double rho, double T, double M) const {
         double eta = a[0] + a[1] * T + a[2] * T * T, x = rho / M / rhoEta, power = 1.0;
         for (double bi : b) eta += bi * (power *= x);
@@ -338,29 +341,29 @@ struct Published {
     }
 };
 
+// The band: the correlations fit their measurements to a few per cent, and the mixing here has no
+// binary corrections (every pair coefficient of the table is 0), so it predicts the blends from
+// their components alone; the printed figures lie within 12 % (the liquid conductivity of
+// R410A and the cold liquid viscosity of R404A are the farthest), the band is 15 %.
 TEST_F(TpfMixtureTransport, R410AAndR404AAgreeWithTheirPublishedCorrelations) {
     const Published published[] = {
         {25, {-2.695e-06, 5.85e-08, -2.129e-11}, 6.324,
          {4.1528450396712e-06, 1.2187385701457372e-05, 1.2660855545258757e-05, -1.0753223728015742e-05,
           1.9206178288211474e-06, 3.6793471063956824e-07},
          {-0.008872, 7.41e-05}, 459.0300696,
-         {0.016414915288896, -0.0019058593303886919, 0.00420061845936278, -0.0001644950202819914}},
+         {0.016414915288896, -0.0019058593303886919, 0.00420061845936278, -0.0001644950202819914},
+         {{253.15, 1240.0}, {273.15, 1175.0}, {298.15, 1070.0}, {300.0, 4.0}, {320.0, 30.0}, {350.0, 60.0}}},
         {23, {9.766e-07, 3.676e-08, 2.938e-12}, 4.94,
          {1.08968786472e-06, 4.152109565230651e-05, -4.710175334443676e-05, 4.588082670553865e-05,
           -2.2593706031401724e-05, 4.4806744468118286e-06},
          {-0.008624, 7.36e-05}, 482.162772,
-         {0.01553528451384, 0.0059724353152729795, -0.0030186820979668776, 0.0010847310542822014}},
+         {0.01553528451384, 0.0059724353152729795, -0.0030186820979668776, 0.0010847310542822014},
+         {{253.15, 1220.0}, {273.15, 1150.0}, {298.15, 1050.0}, {300.0, 5.0}, {320.0, 40.0}, {350.0, 80.0}}},
     };
     for (const Published& pub : published) {
         TpfFluid* f = Register(pub.code, 21768, true);
         ASSERT_NE(f, nullptr);
-        // Liquid states near saturation and superheated vapour.
-        const std::vector<std::pair<double, double>> states =
-            pub.code == 25 ? std::vector<std::pair<double, double>>{{253.15, 1240.0}, {273.15, 1175.0}, {298.15, 1070.0},
-                                                                    {300.0, 4.0}, {320.0, 30.0}, {350.0, 60.0}}
-                           : std::vector<std::pair<double, double>>{{253.15, 1220.0}, {273.15, 1150.0}, {298.15, 1050.0},
-                                                                    {300.0, 5.0}, {320.0, 40.0}, {350.0, 80.0}};
-        for (auto [T, rho] : states) {
+        for (auto [T, rho] : pub.states) {
             const double eta = Viscosity(f, rho, T), lambda = Conductivity(f, rho, T);
             const double etaPub = pub.viscosity(rho, T, f->molar_mass_g), lambdaPub = pub.conductivity(rho, T);
             std::printf("%s T %.2f K rho %.1f kg/m3: viscosity %.4g (published %.4g, %+.1f %%), conductivity %.4g "
