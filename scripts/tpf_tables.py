@@ -157,6 +157,9 @@ TRANSPORT_SELECTION.update({
     4: ((5, 18), (1, 1, 1, 4)), 31: ((5, 19), (1, 13, 1, 14)), 41: ((5, 20), (1, 18, 1, 19)),
     46: ((5, 21), (1, 21, 1, 22)), 48: ((5, 22), (1, 24, 1, 23)),
 })
+# The other pseudo-pure blends mix their components' conductivities as R404A does, with the
+# enhancement constants made from their components' (enhancement kind 3).
+TRANSPORT_SELECTION.update({24: (None, (5, 0, 3, 0)), 25: (None, (5, 0, 3, 0)), 26: (None, (5, 0, 3, 0))})
 OWN_VISCOSITY = {0: "helium", 1: "hydrogen", 2: "hydrogen", 3: "hydrogen", 4: "methanol", 5: "ethylene"}
 OWN_CONDUCTIVITY = {0: "helium", 1: "xenon", 2: "ethylene"}
 OWN_ENHANCEMENT = {0: "methane", 1: "ammonia", 2: "helium", 3: "R123", 4: "none", 5: "none"}
@@ -167,6 +170,10 @@ def transport_word_comment(what, words):
     if (what == "visc" and kind == 5) or (what == "cond" and kind == 4):
         return "corresponding states, set %d%s" % (index, " (estimate)" if ECS_SETS.get(index, (0, ""))[1] == "estimate"
                                                    else "")
+    if what == "cond" and kind == 5:
+        return "mixture of the components by corresponding states"
+    if what == "enh" and kind == 3:
+        return "constants made from the components'"
     if what == "visc":
         return "entry %d" % index if kind == 1 else "the %s function" % OWN_VISCOSITY[index]
     if what == "cond":

@@ -478,8 +478,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {21768, 34, 38, 2, -1},
         // viscosity (as documented)
         {6, -11223344},
-        // conductivity, critical enhancement (none yet)
-        {},
+        // conductivity: mixture of the components by corresponding states; critical enhancement: constants made from the components'
+        {5, 0, 3, 0},
         // surface tension: table 1 entry 21
         {1, 21},
         // not used
@@ -495,8 +495,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {21768, 36, 39, 2, -1},
         // viscosity (as documented)
         {6, -11223344},
-        // conductivity, critical enhancement (none yet)
-        {},
+        // conductivity: mixture of the components by corresponding states; critical enhancement: constants made from the components'
+        {5, 0, 3, 0},
         // surface tension: table 1 entry 22
         {1, 22},
         // not used
@@ -512,8 +512,8 @@ const double TpfFluidDatabase[kTpfDatabaseEntries][kTpfDatabaseRows][kTpfDatabas
         {21768, 38, 40, 2, -1},
         // viscosity (as documented)
         {6, -11223344},
-        // conductivity, critical enhancement (none yet)
-        {},
+        // conductivity: mixture of the components by corresponding states; critical enhancement: constants made from the components'
+        {5, 0, 3, 0},
         // surface tension: table 1 entry 24
         {1, 24},
         // not used

@@ -152,6 +152,16 @@ void SelectViscosity(TpfFluid* f, int kind, int index) {
     }
 }
 
+// A component whose transport has no Lennard-Jones pair or background (a correlation of its own)
+// gives the mixture's corresponding-states transport nothing to mix: the slot stays empty, so that
+// a property call names the missing correlation rather than answering with a wrong value.
+void DropUncoveredMixtureTransport(TpfFluid* f) {
+    if (f->component_count == 0) return;
+    if (f->viscosity == tpf_viscosity_ecs_mixture && !tpf_ecs_mixture_viscosity_covered(f)) f->viscosity = nullptr;
+    if (f->conductivity == tpf_conductivity_ecs_mixture && !tpf_ecs_mixture_conductivity_covered(f))
+        f->conductivity = nullptr;
+}
+
 // Mixture record, departure caches and the reducing values of the fluid's own composition.
 int BuildMixtureModel(TpfFluid* f) {
     f->mixture_model = tpf_mix_build(f);
@@ -450,6 +460,7 @@ int tpf_init_pure_fluid(TpfFluid* f, int k, int modelCode) {
     SelectConductivity(f, Word(entry, conductivityRow, 0), Word(entry, conductivityRow, 1),
                        Word(entry, conductivityRow, 2), Word(entry, conductivityRow, 3));
     SelectViscosity(f, Word(entry, viscosityRow, 0), Word(entry, viscosityRow, 1));
+    DropUncoveredMixtureTransport(f);
     if (f->viscosity_kind == 6 && BuildMixtureModel(f) != 0) return 2;
     f->surface_tension_data = tpf_surface_tension_record(Word(entry, surfaceRow, 0), Word(entry, surfaceRow, 1));
     if (modelCode == kPseudoPureCode && f->component_count != 0 && f->helmholtz_model != nullptr) {
@@ -536,6 +547,7 @@ int tpf_init_fluid(TpfFluid* f, int a, int b, int n, int* codes, double* w) {
         f->critical_enhancement = tpf_critical_enhancement;
         if (vi >= 0) f->viscosity_data = tpf_viscosity_model(vi);
         f->viscosity = tpf_viscosity_ecs_mixture;
+        DropUncoveredMixtureTransport(f);
         if (BuildMixtureModel(f) != 0) return std::max(status, 2);
         tpf_mixture_limits(f);
         tpf_mix_critical_estimate(f, f->mole_fractions, &f->t_crit, &f->rho_crit);

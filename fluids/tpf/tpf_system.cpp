@@ -121,6 +121,10 @@ void tpf_system_release(int, void* record) {
     VexFree(system->ecsOwnRecords);
     system->ecsOwnRecords = nullptr;
     system->ecsOwnCount = 0;
+    for (int i = 0; i < system->enhancementOwnCount; ++i) VexFree(system->enhancementOwnRecords[i]);
+    VexFree(system->enhancementOwnRecords);
+    system->enhancementOwnRecords = nullptr;
+    system->enhancementOwnCount = 0;
     FreeCache(system->pengRobinsonCache, kTpfPengRobinsonCacheSize, pr_parameters_release);
     FreeCache(system->mbwrCache, kTpfMbwrCacheSize, tpf_mbwr_coefficients_release);
     FreeCache(system->helmholtzCache, kTpfHelmholtzCacheSize, tpf_helm_parameters_release);

@@ -65,6 +65,9 @@ struct TpfSystem {
     // Corresponding-states records of single fluids (mixtures): their state cache is their own.
     EcsTransport** ecsOwnRecords;
     int32_t ecsOwnCount;
+    // Critical-enhancement records made for one mixture from its components' records.
+    CriticalEnhancement** enhancementOwnRecords;
+    int32_t enhancementOwnCount;
 };
 
 TpfSystem* InitGlobalTPF_SYSTEM();

@@ -1,7 +1,6 @@
 // Transport properties of the two-phase library: viscosity, conductivity and its critical
 // enhancement, extended corresponding states and surface tension, and the fluid-specific
-// correlations. What is not built yet (tpf_pending.cpp) finds no record, and its slot functions
-// stop the run.
+// correlations.
 #pragma once
 #include <cstdint>
 

@@ -326,7 +326,7 @@ double ReferenceMolarMass(const EcsTransport* e) { return e->reference->params->
 
 }  // namespace
 
-double tpf_viscosity_ecs(TpfFluid* F, double rho, double T, double*) {
+double tpf_viscosity_ecs_background(TpfFluid* F, double rho, double T) {
     EcsTransport* e = F->ecs_transport;
     if (e == nullptr || e->reference == nullptr || e->reference->params == nullptr || F->viscosity_data == nullptr)
         return 0.0;
@@ -335,8 +335,28 @@ double tpf_viscosity_ecs(TpfFluid* F, double rho, double T, double*) {
     tpf_ecs_conformal_factors(F, T, rho, &T0, &rho0, &f, &h, nullptr, nullptr);
     const double rho_ref = rho_n * h * Polynomial(e->n_psi, e->psi, rho_n / F->rho_crit);
     const double background = tpf_viscosity_background(F->viscosity_data, T0, rho_ref);
-    return std::pow(h, -2.0 / 3.0) * std::sqrt(f * F->molar_mass_g / ReferenceMolarMass(e)) * background +
-           DiluteMicro(e, F->molar_mass_g, T) * 1e-6;
+    return std::pow(h, -2.0 / 3.0) * std::sqrt(f * F->molar_mass_g / ReferenceMolarMass(e)) * background;
+}
+
+double tpf_viscosity_ecs(TpfFluid* F, double rho, double T, double*) {
+    EcsTransport* e = F->ecs_transport;
+    if (e == nullptr || e->reference == nullptr || e->reference->params == nullptr || F->viscosity_data == nullptr)
+        return 0.0;
+    return tpf_viscosity_ecs_background(F, rho, T) + DiluteMicro(e, F->molar_mass_g, T) * 1e-6;
+}
+
+double tpf_conductivity_ecs_background(TpfFluid* F, double rho, double T) {
+    EcsTransport* e = F->ecs_transport;
+    if (e == nullptr || e->reference == nullptr || e->reference->params == nullptr ||
+        F->conductivity_data == nullptr)
+        return 0.0;
+    const double M = F->molar_mass_g;
+    const double rho_n = rho / M;
+    double T0, rho0, f, h;
+    tpf_ecs_conformal_factors(F, T, rho, &T0, &rho0, &f, &h, nullptr, nullptr);
+    const double rho_ref = rho_n * h * Polynomial(e->n_chi, e->chi, rho_n / F->rho_crit);
+    return std::sqrt(f * ReferenceMolarMass(e) / M) * std::pow(h, -2.0 / 3.0) *
+           tpf_conductivity_residual(F->conductivity_data->record, T0, rho_ref);
 }
 
 double tpf_conductivity_ecs(TpfFluid* F, double rho, double T, double enhancement) {
@@ -345,12 +365,7 @@ double tpf_conductivity_ecs(TpfFluid* F, double rho, double T, double enhancemen
         F->conductivity_data == nullptr)
         return 0.0;
     const double M = F->molar_mass_g, R = F->gas_constant;
-    const double rho_n = rho / M;
-    double T0, rho0, f, h;
-    tpf_ecs_conformal_factors(F, T, rho, &T0, &rho0, &f, &h, nullptr, nullptr);
-    const double rho_ref = rho_n * h * Polynomial(e->n_chi, e->chi, rho_n / F->rho_crit);
-    const double Lb = std::sqrt(f * ReferenceMolarMass(e) / M) * std::pow(h, -2.0 / 3.0) *
-                      tpf_conductivity_residual(F->conductivity_data->record, T0, rho_ref);
+    const double Lb = tpf_conductivity_ecs_background(F, rho, T);
     const double eta0 = DiluteMicro(e, M, T);
     const double Lt = 0.015 * R * eta0 / (4.0 * M);
     const double fint = e->n_f > 0 ? tpf_polynomial(e->n_f, e->f_int, T) : 0.0;

@@ -53,3 +53,11 @@ int tpf_ecs_transport_attach_reference(EcsTransport* record, int databaseIndex);
 // Shape factors of `fluid` at (T, rho [kg/m3]): f_i and h_i need room for 5 values (null allowed).
 void tpf_ecs_conformal_factors(TpfFluid* fluid, double T, double rho, double* T0, double* rho0, double* f, double* h,
                                double* f_i, double* h_i);
+// The parts of a fluid's own corresponding-states viscosity and conductivity that come from the
+// reference's density-dependent terms (rho kg/m3; Pa s, W/(m K)); a mixture's transport mixes them.
+double tpf_viscosity_ecs_background(TpfFluid* fluid, double rho, double T);
+double tpf_conductivity_ecs_background(TpfFluid* fluid, double rho, double T);
+// Whether every component of a mixture has what its corresponding-states viscosity (a
+// Lennard-Jones pair and a background) or conductivity mixes.
+bool tpf_ecs_mixture_viscosity_covered(const TpfFluid* mixture);
+bool tpf_ecs_mixture_conductivity_covered(const TpfFluid* mixture);
