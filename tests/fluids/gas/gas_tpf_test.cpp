@@ -152,7 +152,7 @@ struct State {
 
 // Every property is the fluid's own at its volume at (p, T), to the bit; the speed of sound
 // comes by another road (gamma and (dv/dp)) and agrees to rounding.
-void ExpectFluidProperties(int gas, const std::vector<State>& states, bool transport) {
+void ExpectFluidProperties(int gas, const std::vector<State>& states) {
     int fluid = sag_gas_record(&gas)->tpf_index;
     for (State st : states) {
         double p = st.p, T = st.T;
@@ -165,10 +165,8 @@ void ExpectFluidProperties(int gas, const std::vector<State>& states, bool trans
         EXPECT_EQ(sag_gas_cp_(&p, &T, &gas), tpf_cp_(&v, &T, &fluid));
         EXPECT_EQ(sag_gas_enthalpy_(&p, &T, &gas), tpf_enthalpy_(&v, &T, &fluid));
         EXPECT_EQ(sag_gas_entropy_(&p, &T, &gas), tpf_entropy_(&v, &T, &fluid));
-        if (transport) {
-            EXPECT_EQ(sag_gas_viscosity_(&p, &T, &gas), tpf_viscosity_(&p, &v, &T, &one, &fluid));
-            EXPECT_EQ(sag_gas_conductivity_(&p, &T, &gas), tpf_conductivity_(&p, &v, &T, &one, &fluid));
-        }
+        EXPECT_EQ(sag_gas_viscosity_(&p, &T, &gas), tpf_viscosity_(&p, &v, &T, &one, &fluid));
+        EXPECT_EQ(sag_gas_conductivity_(&p, &T, &gas), tpf_conductivity_(&p, &v, &T, &one, &fluid));
         EXPECT_EQ(sag_gas_dvdt_(&p, &T, &gas), -dpdt / dpdv);
         EXPECT_EQ(sag_gas_dvdp_(&p, &T, &gas), 1.0 / dpdv);
         EXPECT_EQ(sag_gas_dpdt_(&p, &T, &gas), dpdt);
@@ -192,9 +190,9 @@ TEST_F(TpfGas, PropertiesAreTheFluidsOwn) {
     ASSERT_EQ(sag_register_tpf_gas_("R134A", 1, "PNGD005", 1, kR134a, kHelmholtz, &fluid), 0);
     ASSERT_EQ(sag_register_tpf_gas_("CO2", 2, "PNGD005", 2, kCo2, kHelmholtz, &fluid), 0);
     // Vapour, a compressed liquid (side -1 lets the solver choose), near saturation.
-    ExpectFluidProperties(1, {{1e5, 300.0}, {1e6, 360.0}, {2e6, 280.0}, {5e5, 289.0}}, true);
+    ExpectFluidProperties(1, {{1e5, 300.0}, {1e6, 360.0}, {2e6, 280.0}, {5e5, 289.0}});
     // Vapour, supercritical near and far from the critical point.
-    ExpectFluidProperties(2, {{1e5, 250.0}, {8e6, 310.0}, {2e7, 500.0}}, true);
+    ExpectFluidProperties(2, {{1e5, 250.0}, {8e6, 310.0}, {2e7, 500.0}});
 
     // The domain check passes over these gases whatever the temperature.
     LeaveFirstCall();
@@ -205,13 +203,12 @@ TEST_F(TpfGas, PropertiesAreTheFluidsOwn) {
     EXPECT_EQ(Captured().all, "");
 }
 
-// The pseudo-pure blend with its components. Its transport needs the blend's own mixture
-// transport; the thermodynamic properties are checked here.
+// The pseudo-pure blend with its components: its transport mixes the components' own.
 TEST_F(TpfGas, PseudoPureBlendPropertiesAreTheFluidsOwn) {
     int fluid = 0;
     ASSERT_EQ(sag_register_tpf_gas_("R410A", 4, "PNGD005", 1, kR410a, kPseudoPure, &fluid), 0);
     EXPECT_EQ(Fluid(fluid)->component_count, 2);
-    ExpectFluidProperties(4, {{1e5, 280.0}, {1.5e6, 330.0}}, false);
+    ExpectFluidProperties(4, {{1e5, 280.0}, {1.5e6, 330.0}});
 }
 
 // A type-5 species makes a mixture of simple mass-fraction mixing, with either mixing option.
