@@ -39,15 +39,40 @@ void Key(TpfValueCache* c, double tau, double delta) {
     c->key_delta = delta;
 }
 
+// Which term's power each term can take over: exponentials of equal arguments are equal, so
+// sharing them leaves every value as it was.
+void ShareExponents(TpfDepartureSet* s) {
+    const int k = std::clamp(s->k_pol + s->k_exp, 0, kTpfDepartureTerms);
+    for (int i = 0; i < k; ++i) {
+        int j = 0;
+        while (j < i && s->t[j] != s->t[i]) ++j;
+        s->tau_from[i] = static_cast<int8_t>(j);
+        j = 0;
+        while (j < i && s->d[j] != s->d[i]) ++j;
+        s->delta_from[i] = static_cast<int8_t>(j);
+        s->c_from[i] = static_cast<int8_t>(i);
+        s->c_from_delta[i] = -1;
+        if (i >= s->k_pol || s->c[i] == 0.0) continue;
+        for (j = 0; j < k && s->c_from_delta[i] < 0; ++j)
+            if (s->d[j] == s->c[i]) s->c_from_delta[i] = static_cast<int8_t>(j);
+        j = 0;
+        while (j < i && s->c[j] != s->c[i]) ++j;
+        s->c_from[i] = static_cast<int8_t>(j);
+    }
+    s->shared_ready = 1;
+}
+
 // Powers and term values of a set at (delta, tau), each refreshed only when its own key moved.
-void RefreshTerms(const TpfDepartureSet* s, TpfDepartureCache* cache, double delta, double tau) {
+void RefreshTerms(TpfDepartureSet* s, TpfDepartureCache* cache, double delta, double tau) {
     TpfValueCache* terms = cache->slots[kTerms];
     if (Holds(terms, tau, delta)) return;
+    if (s->shared_ready == 0) ShareExponents(s);
     const int k = s->k_pol + s->k_exp;
     TpfValueCache* tp = cache->slots[kTauPow];
     if (tp->key_tau != tau) {
         const double lt = std::log(tau);
-        for (int i = 0; i < k; ++i) tp->values[i] = std::exp(s->t[i] * lt);
+        double* v = tp->values;
+        for (int i = 0; i < k; ++i) v[i] = s->tau_from[i] == i ? std::exp(s->t[i] * lt) : v[s->tau_from[i]];
         tp->key_tau = tau;
     }
     TpfValueCache* dp = cache->slots[kDeltaPow];
@@ -55,16 +80,26 @@ void RefreshTerms(const TpfDepartureSet* s, TpfDepartureCache* cache, double del
     TpfValueCache* dk = cache->slots[kExpD];
     if (dp->key_delta != delta) {
         const double ld = std::log(delta);
-        for (int i = 0; i < k; ++i) dp->values[i] = std::exp(s->d[i] * ld);
-        for (int i = 0; i < s->k_pol; ++i) dc->values[i] = s->c[i] != 0.0 ? std::exp(s->c[i] * ld) : 0.0;
+        double *v = dp->values, *w = dc->values;
+        for (int i = 0; i < k; ++i) v[i] = s->delta_from[i] == i ? std::exp(s->d[i] * ld) : v[s->delta_from[i]];
+        for (int i = 0; i < s->k_pol; ++i) {
+            if (s->c[i] == 0.0) w[i] = 0.0;
+            else if (s->c_from_delta[i] >= 0) w[i] = v[s->c_from_delta[i]];
+            else w[i] = s->c_from[i] == i ? std::exp(s->c[i] * ld) : w[s->c_from[i]];
+        }
         for (int i = s->k_pol; i < k; ++i)
             dk->values[i] = s->d[i] / delta - 2.0 * s->c[i] * (delta - s->eps[i]) - s->beta[i];
         dp->key_delta = dc->key_delta = dk->key_delta = delta;
     }
+    double damping[kTpfDepartureTerms];
     for (int i = 0; i < k; ++i) {
         double v = s->n[i] * dp->values[i] * tp->values[i];
         if (i < s->k_pol) {
-            if (s->c[i] != 0.0) v *= std::exp(-dc->values[i]);
+            if (s->c[i] != 0.0) {
+                const int j = s->c_from[i];
+                damping[i] = j == i ? std::exp(-dc->values[i]) : damping[j];
+                v *= damping[i];
+            }
         } else {
             const double e = delta - s->eps[i], g = delta - s->gamma[i];
             v *= std::exp(-s->c[i] * e * e - s->beta[i] * g);
@@ -74,45 +109,47 @@ void RefreshTerms(const TpfDepartureSet* s, TpfDepartureCache* cache, double del
     Key(terms, tau, delta);
 }
 
-// The delta factor of one term for the derivative order m (0-3) in delta, times delta^m for
-// polynomial terms (divided out by the caller), or the plain factor for exponential terms.
-double DeltaFactor(const TpfDepartureSet* s, const TpfDepartureCache* cache, int i, int m, double delta) {
-    if (m == 0) return 1.0;
-    if (i < s->k_pol) {
-        const double c = s->c[i], dc = c != 0.0 ? cache->slots[kDeltaC]->values[i] : 0.0;
-        const double u = s->d[i] - c * dc;
-        switch (m) {
-            case 1: return u / delta;
-            case 2: return (u * (u - 1.0) - c * c * dc) / (delta * delta);
-            default: return (u * (u - 1.0) * (u - 2.0) - c * c * dc * (3.0 * u + c - 3.0)) / (delta * delta * delta);
+// The delta factor of one term for the derivative order M (0-3) in delta: for a polynomial term
+// its factor over delta^M, for an exponential term the plain factor. The orders are template
+// arguments so that each derivative's loop carries no branch on them.
+template <int M>
+double DeltaFactor(const TpfDepartureSet* s, const double* deltaC, const double* expD, int i, double delta) {
+    if constexpr (M == 0) {
+        return 1.0;
+    } else {
+        if (i < s->k_pol) {
+            const double c = s->c[i], dc = c != 0.0 ? deltaC[i] : 0.0;
+            const double u = s->d[i] - c * dc;
+            if constexpr (M == 1) return u / delta;
+            else if constexpr (M == 2) return (u * (u - 1.0) - c * c * dc) / (delta * delta);
+            else return (u * (u - 1.0) * (u - 2.0) - c * c * dc * (3.0 * u + c - 3.0)) / (delta * delta * delta);
         }
-    }
-    const double D = cache->slots[kExpD]->values[i], d = s->d[i], eta = s->c[i];
-    switch (m) {
-        case 1: return D;
-        case 2: return D * D - d / (delta * delta) - 2.0 * eta;
-        default: return D * D * D - 3.0 * D * (2.0 * eta + d / (delta * delta)) + 2.0 * d / (delta * delta * delta);
+        const double D = expD[i], d = s->d[i], eta = s->c[i];
+        if constexpr (M == 1) return D;
+        else if constexpr (M == 2) return D * D - d / (delta * delta) - 2.0 * eta;
+        else return D * D * D - 3.0 * D * (2.0 * eta + d / (delta * delta)) + 2.0 * d / (delta * delta * delta);
     }
 }
 
-double TauFactor(const TpfDepartureSet* s, int i, int m, double tau) {
+template <int M>
+double TauFactor(const TpfDepartureSet* s, int i, double tau) {
     const double t = s->t[i];
-    switch (m) {
-        case 0: return 1.0;
-        case 1: return t / tau;
-        case 2: return t * (t - 1.0) / (tau * tau);
-        default: return t * (t - 1.0) * (t - 2.0) / (tau * tau * tau);
-    }
+    if constexpr (M == 0) return 1.0;
+    else if constexpr (M == 1) return t / tau;
+    else if constexpr (M == 2) return t * (t - 1.0) / (tau * tau);
+    else return t * (t - 1.0) * (t - 2.0) / (tau * tau * tau);
 }
 
-double Derivative(TpfDepartureSet* s, TpfDepartureCache* cache, double delta, double tau, int slot, int md, int mt) {
+template <int MD, int MT>
+double Derivative(TpfDepartureSet* s, TpfDepartureCache* cache, double delta, double tau, int slot) {
     TpfValueCache* c = cache->slots[slot];
     if (Holds(c, tau, delta)) return c->values[0];
     RefreshTerms(s, cache, delta, tau);
     const double* terms = cache->slots[kTerms]->values;
+    const double *deltaC = cache->slots[kDeltaC]->values, *expD = cache->slots[kExpD]->values;
     double sum = 0.0;
     for (int i = 0; i < s->k_pol + s->k_exp; ++i)
-        sum += terms[i] * DeltaFactor(s, cache, i, md, delta) * TauFactor(s, i, mt, tau);
+        sum += terms[i] * DeltaFactor<MD>(s, deltaC, expD, i, delta) * TauFactor<MT>(s, i, tau);
     c->values[0] = sum;
     Key(c, tau, delta);
     return sum;
@@ -487,31 +524,31 @@ double tpf_departure_terms(TpfDepartureSet* s, TpfDepartureCache* cache, double 
 }
 
 double tpf_departure_alpha_d(TpfDepartureSet* s, TpfDepartureCache* c, double delta, double tau) {
-    return Derivative(s, c, delta, tau, kD, 1, 0);
+    return Derivative<1, 0>(s, c, delta, tau, kD);
 }
 double tpf_departure_alpha_dd(TpfDepartureSet* s, TpfDepartureCache* c, double delta, double tau) {
-    return Derivative(s, c, delta, tau, kDD, 2, 0);
+    return Derivative<2, 0>(s, c, delta, tau, kDD);
 }
 double tpf_departure_alpha_ddd(TpfDepartureSet* s, TpfDepartureCache* c, double delta, double tau) {
-    return Derivative(s, c, delta, tau, kDDD, 3, 0);
+    return Derivative<3, 0>(s, c, delta, tau, kDDD);
 }
 double tpf_departure_alpha_t(TpfDepartureSet* s, TpfDepartureCache* c, double delta, double tau) {
-    return Derivative(s, c, delta, tau, kT, 0, 1);
+    return Derivative<0, 1>(s, c, delta, tau, kT);
 }
 double tpf_departure_alpha_tt(TpfDepartureSet* s, TpfDepartureCache* c, double delta, double tau) {
-    return Derivative(s, c, delta, tau, kTT, 0, 2);
+    return Derivative<0, 2>(s, c, delta, tau, kTT);
 }
 double tpf_departure_alpha_ttt(TpfDepartureSet* s, TpfDepartureCache* c, double delta, double tau) {
-    return Derivative(s, c, delta, tau, kTTT, 0, 3);
+    return Derivative<0, 3>(s, c, delta, tau, kTTT);
 }
 double tpf_departure_alpha_dt(TpfDepartureSet* s, TpfDepartureCache* c, double delta, double tau) {
-    return Derivative(s, c, delta, tau, kDT, 1, 1);
+    return Derivative<1, 1>(s, c, delta, tau, kDT);
 }
 double tpf_departure_alpha_dtt(TpfDepartureSet* s, TpfDepartureCache* c, double delta, double tau) {
-    return Derivative(s, c, delta, tau, kDTT, 1, 2);
+    return Derivative<1, 2>(s, c, delta, tau, kDTT);
 }
 double tpf_departure_alpha_ddt(TpfDepartureSet* s, TpfDepartureCache* c, double delta, double tau) {
-    return Derivative(s, c, delta, tau, kDDT, 2, 1);
+    return Derivative<2, 1>(s, c, delta, tau, kDDT);
 }
 
 // ---- mixture sums ----

@@ -29,6 +29,12 @@ struct TpfDepartureSet {
     double n[kTpfDepartureTerms], t[kTpfDepartureTerms], d[kTpfDepartureTerms];
     double c[kTpfDepartureTerms];  // exp(-delta^c) of a polynomial term, eta of an exponential one
     double eps[kTpfDepartureTerms], beta[kTpfDepartureTerms], gamma[kTpfDepartureTerms];
+    // Terms with equal exponents share one exponential per state: the first term with the same
+    // tau exponent, delta exponent, and (polynomial terms) exponent c, and the term whose delta
+    // exponent equals c (-1: none). Worked out on the first evaluation, when shared_ready is 0.
+    int32_t shared_ready;
+    int8_t tau_from[kTpfDepartureTerms], delta_from[kTpfDepartureTerms];
+    int8_t c_from[kTpfDepartureTerms], c_from_delta[kTpfDepartureTerms];
 };
 
 // Value caches of one departure set within one mixture: powers and term values, then the ten

@@ -292,6 +292,46 @@ TEST_F(TpfMixture, AWeightOfZeroAddsNothingAndCachesKeepTheirKeys) {
     tpf_departure_cache_free(c);
 }
 
+TEST_F(TpfMixture, EveryDeparturePowerIsItsOwnExponentialWhenTermsShareIt) {
+    // Terms with equal exponents take one another's powers; each stored power and term value
+    // must still be exactly what its own exponential gives, whichever of delta and tau moved.
+    const double states[][2] = {{0.7, 1.3}, {0.7, 0.9}, {2.1, 0.9}, {0.05, 2.4}, {1.0, 1.0}};
+    int shared = 0;
+    for (int set = 1; set < kTpfDepartureSets; ++set) {
+        TpfDepartureSet* s = tpf_departure_set(set);
+        ASSERT_NE(s, nullptr);
+        const int k = s->k_pol + s->k_exp;
+        if (k == 0) continue;
+        TpfDepartureCache* c = tpf_departure_cache_new();
+        for (const auto& [delta, tau] : states) {
+            const double alpha = tpf_departure_terms(s, c, delta, tau);
+            const double ld = std::log(delta), lt = std::log(tau);
+            double sum = 0.0;
+            for (int i = 0; i < k; ++i) {
+                const double dp = std::exp(s->d[i] * ld), tp = std::exp(s->t[i] * lt);
+                ASSERT_EQ(c->slots[0]->values[i], dp) << set << " " << i;
+                ASSERT_EQ(c->slots[1]->values[i], tp) << set << " " << i;
+                double v = s->n[i] * dp * tp;
+                if (i < s->k_pol) {
+                    const double dc = s->c[i] != 0.0 ? std::exp(s->c[i] * ld) : 0.0;
+                    ASSERT_EQ(c->slots[2]->values[i], dc) << set << " " << i;
+                    if (s->c[i] != 0.0) v *= std::exp(-dc);
+                } else {
+                    const double e = delta - s->eps[i], g = delta - s->gamma[i];
+                    v *= std::exp(-s->c[i] * e * e - s->beta[i] * g);
+                }
+                ASSERT_EQ(c->slots[4]->values[i], v) << set << " " << i;
+                sum += v;
+            }
+            EXPECT_EQ(alpha, sum) << set;
+        }
+        for (int i = 1; i < k; ++i)
+            if (s->tau_from[i] != i || s->delta_from[i] != i || (i < s->k_pol && s->c_from_delta[i] >= 0)) ++shared;
+        tpf_departure_cache_free(c);
+    }
+    EXPECT_GT(shared, 0);  // the tables do hold repeated exponents
+}
+
 TEST_F(TpfMixture, ConstantsOfAComposition) {
     auto f = MakeMixture({9, 11}, {0.5, 0.5});
     ASSERT_TRUE(f);
