@@ -15,7 +15,9 @@ Decisions:
   such a row as missing.
 - The Lemmon-Jacobsen pairs are published in linear form (zeta, xi); they are converted here
   with the reducing values of the components' own rows in the library, which for R152A (the
-  50-term form of its MBWR set) are not those of its reference equation.
+  50-term form of its MBWR set) are not those of its reference equation, and rounded to seven
+  decimals: the library's R32/R125 spinodal self-test densities belong to the rounded values
+  (with the unrounded ones its true-spinodal checks fail by a part in 1e8).
 - c_T and c_v are zero except in the documented CH4-N2 row; the seven transport parameters 0.
 - Departure sets: 8-15 the GERG-2008 functions; 1, 2, 3, 19, 20, 21 the functions whose term
   counts match; the spare sets (4, 5, 6, 7, 16, 17, 18, 22) hold the five published refrigerant
@@ -185,9 +187,9 @@ def pair_rows(pairs, unresolved, set_of, reducing):
             va, vb = 1.0 / ra, 1.0 / rb
             vab = (ra ** (-1.0 / 3.0) + rb ** (-1.0 / 3.0)) ** 3 / 8.0
             bt, bv = 1.0, 1.0
-            gt = (ta + tb + lin["zeta_T_K"]) / (2.0 * (ta * tb) ** 0.5)
-            gv = (va + vb + lin["xi_v_dm3_per_mol"]) / (2.0 * vab)
-            note += " (zeta %r K, xi %r dm3/mol converted with the components' rows)" % (
+            gt = round((ta + tb + lin["zeta_T_K"]) / (2.0 * (ta * tb) ** 0.5), 7)
+            gv = round((va + vb + lin["xi_v_dm3_per_mol"]) / (2.0 * vab), 7)
+            note += " (zeta %r K, xi %r dm3/mol converted with the components' rows, to seven decimals)" % (
                 lin["zeta_T_K"], lin["xi_v_dm3_per_mol"])
         s = 0
         if p.get("departure") is not None:

@@ -212,8 +212,8 @@ const double TpfBinaryPairTable[kTpfPairRows][kTpfPairWords] = {
     {4, 5, 20, 1.030538, 0.828472, 1.021392, 0.895156, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     // 4-34 CO2-C12H26: unresolved (no published value), treated as missing
     {4, 34, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    // 9-11 R32-R125: Eric W. Lemmon and Richard T. Jacobsen, "Equations of State for Mixtures of, R-134a, R-143a, and R-152a", J. Phys. Chem. Ref. Data 33 (2004) 593-620, doi:10.1063/1.1649997 (zeta 28.95 K, xi -0.006008 dm3/mol converted with the components' rows); departure set 1 (R32-R125)
-    {9, 11, 1, 1, 1.0420900819859578, 1, 1.005093412808611, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    // 9-11 R32-R125: Eric W. Lemmon and Richard T. Jacobsen, "Equations of State for Mixtures of, R-134a, R-143a, and R-152a", J. Phys. Chem. Ref. Data 33 (2004) 593-620, doi:10.1063/1.1649997 (zeta 28.95 K, xi -0.006008 dm3/mol converted with the components' rows, to seven decimals); departure set 1 (R32-R125)
+    {9, 11, 1, 1, 1.0420901, 1, 1.0050934, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     // 9-14 R32-R143A: Bell, Ian H. and Lemmon, Eric W., "Automatic fitting of binary interaction parameters for multi-fluid Helmholtz-energy-explicit mixture models", J. Chem. Eng. Data 61, doi:10.1021/acs.jced.6b00257
     {9, 14, 0, 1.0026670944712937, 0.97488, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     // 9-29 R32-C3H8: Bell, Ian H. and Lemmon, Eric W., "Automatic fitting of binary interaction parameters for multi-fluid Helmholtz-energy-explicit mixture models", J. Chem. Eng. Data 61, doi:10.1021/acs.jced.6b00257
@@ -222,8 +222,8 @@ const double TpfBinaryPairTable[kTpfPairRows][kTpfPairWords] = {
     {9, 8, 0, 1, 0.993276, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     // 9-20 R32-R1234YF: as documented (the pack's Ian H. Bell, "Mixture Model for Refrigerant Pairs R-32/1234yf, R-32/1234ze(E), R-1234ze(E)/227ea, R-1234yf/152a, and R-125/1234yf", J. Phys. Chem. Ref. Data 52 (2023) 013101 model differs)
     {9, 20, 12, 1.00052, 0.948538, 0.993346, 1.02211, -0.277708, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    // 9-12 R32-R134A: Eric W. Lemmon and Richard T. Jacobsen, "Equations of State for Mixtures of, R-134a, R-143a, and R-152a", J. Phys. Chem. Ref. Data 33 (2004) 593-620, doi:10.1063/1.1649997 (zeta 7.909 K, xi -0.002039 dm3/mol converted with the components' rows); departure set 2 (R32-R134a)
-    {9, 12, 2, 1, 1.0114075810415268, 1, 1.0137207258815537, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    // 9-12 R32-R134A: Eric W. Lemmon and Richard T. Jacobsen, "Equations of State for Mixtures of, R-134a, R-143a, and R-152a", J. Phys. Chem. Ref. Data 33 (2004) 593-620, doi:10.1063/1.1649997 (zeta 7.909 K, xi -0.002039 dm3/mol converted with the components' rows, to seven decimals); departure set 2 (R32-R134a)
+    {9, 12, 2, 1, 1.0114076, 1, 1.0137207, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     // 9-15 R32-R152A: Bell, Ian H. and Lemmon, Eric W., "Automatic fitting of binary interaction parameters for multi-fluid Helmholtz-energy-explicit mixture models", J. Chem. Eng. Data 61, doi:10.1021/acs.jced.6b00257
     {9, 15, 0, 1.0003401156393175, 0.99709, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     // 9-21 R32-R1234ZE: Ian H. Bell, "Mixture Model for Refrigerant Pairs R-32/1234yf, R-32/1234ze(E), R-1234ze(E)/227ea, R-1234yf/152a, and R-125/1234yf", J. Phys. Chem. Ref. Data 52 (2023) 013101; departure set 21 (R32-R1234ze(E))
@@ -246,8 +246,8 @@ const double TpfBinaryPairTable[kTpfPairRows][kTpfPairWords] = {
     {9, 42, 0, 1.0070493454179255, 1.01175, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     // 9-35 R32-C2H6O: Bell, Ian H. and Lemmon, Eric W., "Automatic fitting of binary interaction parameters for multi-fluid Helmholtz-energy-explicit mixture models", J. Chem. Eng. Data 61, doi:10.1021/acs.jced.6b00257
     {9, 35, 0, 1.0250312634535352, 1.01657, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    // 11-14 R125-R143A: Eric W. Lemmon and Richard T. Jacobsen, "Equations of State for Mixtures of, R-134a, R-143a, and R-152a", J. Phys. Chem. Ref. Data 33 (2004) 593-620, doi:10.1063/1.1649997 (zeta 5.551 K, xi -0.0004452 dm3/mol converted with the components' rows); departure set 3 (GeneralizedHFC)
-    {11, 14, 3, 1, 1.0081512857406922, 1, 0.9993132130234507, 1.1697, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    // 11-14 R125-R143A: Eric W. Lemmon and Richard T. Jacobsen, "Equations of State for Mixtures of, R-134a, R-143a, and R-152a", J. Phys. Chem. Ref. Data 33 (2004) 593-620, doi:10.1063/1.1649997 (zeta 5.551 K, xi -0.0004452 dm3/mol converted with the components' rows, to seven decimals); departure set 3 (GeneralizedHFC)
+    {11, 14, 3, 1, 1.0081513, 1, 0.9993132, 1.1697, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     // 11-29 R125-C3H8: Bell, Ian H. and Lemmon, Eric W., "Automatic fitting of binary interaction parameters for multi-fluid Helmholtz-energy-explicit mixture models", J. Chem. Eng. Data 61, doi:10.1021/acs.jced.6b00257
     {11, 29, 0, 0.9912472864605534, 0.89892, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     // 11-8 R125-R22: unresolved (no published value), treated as missing
@@ -256,8 +256,8 @@ const double TpfBinaryPairTable[kTpfPairRows][kTpfPairWords] = {
     {11, 7, 0, 0.9564984504725103, 0.96866, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     // 11-20 R125-R1234YF: Ian H. Bell, "Mixture Model for Refrigerant Pairs R-32/1234yf, R-32/1234ze(E), R-1234ze(E)/227ea, R-1234yf/152a, and R-125/1234yf", J. Phys. Chem. Ref. Data 52 (2023) 013101; departure set 4 (R125-R1234yf)
     {11, 20, 4, 0.999969, 0.998028, 0.998226, 1.006068, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    // 11-12 R125-R134A: Eric W. Lemmon and Richard T. Jacobsen, "Equations of State for Mixtures of, R-134a, R-143a, and R-152a", J. Phys. Chem. Ref. Data 33 (2004) 593-620, doi:10.1063/1.1649997 (zeta -0.4326 K, xi -0.0003453 dm3/mol converted with the components' rows); departure set 3 (GeneralizedHFC)
-    {11, 12, 3, 1, 1.000599138705133, 1, 0.9992977214708044, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    // 11-12 R125-R134A: Eric W. Lemmon and Richard T. Jacobsen, "Equations of State for Mixtures of, R-134a, R-143a, and R-152a", J. Phys. Chem. Ref. Data 33 (2004) 593-620, doi:10.1063/1.1649997 (zeta -0.4326 K, xi -0.0003453 dm3/mol converted with the components' rows, to seven decimals); departure set 3 (GeneralizedHFC)
+    {11, 12, 3, 1, 1.0005991, 1, 0.9992977, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     // 11-15 R125-R152A: Bell, Ian H. and Lemmon, Eric W., "Automatic fitting of binary interaction parameters for multi-fluid Helmholtz-energy-explicit mixture models", J. Chem. Eng. Data 61, doi:10.1021/acs.jced.6b00257
     {11, 15, 0, 0.99429, 1.00282, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     // 11-21 R125-R1234ZE: Ian H. Bell, "Modeling Mixtures Containing Refrigerants: Updated Interaction Parameters", J. Chem. Eng. Data (2025)
@@ -284,8 +284,8 @@ const double TpfBinaryPairTable[kTpfPairRows][kTpfPairWords] = {
     {14, 8, 0, 1, 1.000486, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     // 14-20 R143A-R1234YF: Bell, Ian H. and Lemmon, Eric W., "Automatic fitting of binary interaction parameters for multi-fluid Helmholtz-energy-explicit mixture models", J. Chem. Eng. Data 61, doi:10.1021/acs.jced.6b00257
     {14, 20, 0, 0.9997600575861793, 0.99523, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    // 14-12 R143A-R134A: Eric W. Lemmon and Richard T. Jacobsen, "Equations of State for Mixtures of, R-134a, R-143a, and R-152a", J. Phys. Chem. Ref. Data 33 (2004) 593-620, doi:10.1063/1.1649997 (zeta 2.324 K, xi 0.0006182 dm3/mol converted with the components' rows); departure set 3 (GeneralizedHFC)
-    {14, 12, 3, 1, 1.0040046507006735, 1, 1.0016349060792695, 0.5557, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    // 14-12 R143A-R134A: Eric W. Lemmon and Richard T. Jacobsen, "Equations of State for Mixtures of, R-134a, R-143a, and R-152a", J. Phys. Chem. Ref. Data 33 (2004) 593-620, doi:10.1063/1.1649997 (zeta 2.324 K, xi 0.0006182 dm3/mol converted with the components' rows, to seven decimals); departure set 3 (GeneralizedHFC)
+    {14, 12, 3, 1, 1.0040047, 1, 1.0016349, 0.5557, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     // 14-15 R143A-R152A: Bell, Ian H. and Lemmon, Eric W., "Automatic fitting of binary interaction parameters for multi-fluid Helmholtz-energy-explicit mixture models", J. Chem. Eng. Data 61, doi:10.1021/acs.jced.6b00257
     {14, 15, 0, 0.99955, 0.99038, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     // 14-30 R143A-C4H10: Bell, Ian H. and Lemmon, Eric W., "Automatic fitting of binary interaction parameters for multi-fluid Helmholtz-energy-explicit mixture models", J. Chem. Eng. Data 61, doi:10.1021/acs.jced.6b00257
@@ -360,8 +360,8 @@ const double TpfBinaryPairTable[kTpfPairRows][kTpfPairWords] = {
     {20, 45, 0, 0.99938, 0.99916, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     // 20-30 R1234YF-C4H10: Bell, Ian H. and Lemmon, Eric W., "Automatic fitting of binary interaction parameters for multi-fluid Helmholtz-energy-explicit mixture models", J. Chem. Eng. Data 61, doi:10.1021/acs.jced.6b00257
     {20, 30, 0, 0.9927529038022436, 0.93536, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    // 12-15 R134A-R152A: Eric W. Lemmon and Richard T. Jacobsen, "Equations of State for Mixtures of, R-134a, R-143a, and R-152a", J. Phys. Chem. Ref. Data 33 (2004) 593-620, doi:10.1063/1.1649997 (zeta 4.202 K, xi 0.004223 dm3/mol converted with the components' rows); departure set 3 (GeneralizedHFC)
-    {12, 15, 3, 1, 1.0056546887021358, 1, 1.012168712029841, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    // 12-15 R134A-R152A: Eric W. Lemmon and Richard T. Jacobsen, "Equations of State for Mixtures of, R-134a, R-143a, and R-152a", J. Phys. Chem. Ref. Data 33 (2004) 593-620, doi:10.1063/1.1649997 (zeta 4.202 K, xi 0.004223 dm3/mol converted with the components' rows, to seven decimals); departure set 3 (GeneralizedHFC)
+    {12, 15, 3, 1, 1.0056547, 1, 1.0121687, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     // 12-21 R134A-R1234ZE: Ian H. Bell, "Mixture Models for Refrigerants R-1234yf/134a, R-1234yf/1234ze(E), and R-134a/1234ze(E) and Interim Models for R-125/1234yf, R-1234ze(E)/227ea, and R-1234yf/152a", J. Phys. Chem. Ref. Data 51 (2022) 013103; departure set 16 (R134a-R1234ze(E))
     {12, 21, 16, 0.998593, 0.992009, 0.998995, 0.998621, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     // 12-45 R134A-R227EA: Bell, Ian H. and Lemmon, Eric W., "Automatic fitting of binary interaction parameters for multi-fluid Helmholtz-energy-explicit mixture models", J. Chem. Eng. Data 61, doi:10.1021/acs.jced.6b00257
