@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_system.h"
 #include "runtime/end_registry.h"
 #include "runtime/global_system.h"
 #include "runtime/run_flags.h"
@@ -119,10 +120,7 @@ void Run(const Problem& p) {
     line("IDA", ida, tIda);
     std::printf("%-14s time ratio ours/published %.3f (target <= 1.0), ours/IDA %.3f\n\n", p.label, tOurs / tRef,
                 tOurs / tIda);
-    VexcallAtEnd(0);
-    ReleaseAtEndRegistry();
-    SetGlobalSystem(nullptr);
-    FreeStandaloneSystem(s);
+    EndStandaloneRun(s);
 }
 
 Reals Decades(double first, int count) {

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_system.h"
 #include "fluids/gas/gas_properties.h"
 #include "fluids/gas/gas_registry.h"
 #include "runtime/end_registry.h"
@@ -120,9 +121,6 @@ int main() {
     std::printf("  ratio:   %8.2f (target <= 2)   largest relative difference %.1e (sink %.3g)\n", ours / reference,
                 worst, g_sink);
 
-    VexcallAtEnd(0);
-    ReleaseAtEndRegistry();
-    SetGlobalSystem(nullptr);
-    FreeStandaloneSystem(system);
+    EndStandaloneRun(system);
     return 0;
 }

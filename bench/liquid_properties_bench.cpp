@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_system.h"
 #include "fluids/thh/thh_laws.h"
 #include "runtime/discontinuity.h"
 #include "runtime/end_registry.h"
@@ -146,9 +147,6 @@ int main() {
                 "sums %.1e (sink %.3g)\n",
                 timing.ratio, worst, g_sink);
 
-    VexcallAtEnd(0);
-    ReleaseAtEndRegistry();
-    SetGlobalSystem(nullptr);
-    FreeStandaloneSystem(system);
+    EndStandaloneRun(system);
     return 0;
 }

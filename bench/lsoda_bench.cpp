@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_system.h"
 #include "runtime/discontinuity.h"
 #include "runtime/end_registry.h"
 #include "runtime/global_system.h"
@@ -118,10 +119,7 @@ GlobalSystem* MakeSystem(const BenchProblem& b) {
 
 void FreeSystem(GlobalSystem* system) {
     SetGlobalSystem(system);
-    VexcallAtEnd(0);
-    ReleaseAtEndRegistry();
-    SetGlobalSystem(nullptr);
-    FreeStandaloneSystem(system);
+    EndStandaloneRun(system);
 }
 
 // One start to the final time, the Jacobian columns per state or by full evaluations.

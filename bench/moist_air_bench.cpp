@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "bench_system.h"
 #include "runtime/end_registry.h"
 #include "runtime/fatal_stop.h"
 #include "runtime/global_system.h"
@@ -97,9 +98,6 @@ int main() {
                         oursNs / theirsNs, pass(), theirSum);
         }
     }
-    VexcallAtEnd(0);
-    ReleaseAtEndRegistry();
-    SetGlobalSystem(nullptr);
-    FreeStandaloneSystem(system);
+    EndStandaloneRun(system);
     return 0;
 }

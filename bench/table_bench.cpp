@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_system.h"
 #include "runtime/end_registry.h"
 #include "runtime/global_system.h"
 #include "runtime/message_path.h"
@@ -186,10 +187,7 @@ int main() {
     }
     std::printf("40 letters / 20 letters (target <= 10): %6.2f\n", perLength[2] / perLength[1]);
 
-    VexcallAtEnd(0);
-    ReleaseAtEndRegistry();
-    SetGlobalSystem(nullptr);
-    FreeStandaloneSystem(system);
+    EndStandaloneRun(system);
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(dir);
     return 0;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench_system.h"
 #include "bench_timing.h"
 #include "fluids/tpf/tpf_flash.h"
 #include "fluids/tpf/tpf_fluid.h"
@@ -115,9 +116,6 @@ int main() {
         for (const Region& r : regions) Measure(r, idx);
     });
     std::printf("(sink %.3g)\n", g_sink);
-    VexcallAtEnd(0);
-    ReleaseAtEndRegistry();
-    SetGlobalSystem(nullptr);
-    FreeStandaloneSystem(system);
+    EndStandaloneRun(system);
     return rc == 0 ? 0 : 1;
 }

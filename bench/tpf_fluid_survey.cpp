@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench_system.h"
 #include "../tests/fluids/tpf/pack_references.h"
 #include "fluids/tpf/tpf_fluid.h"
 #include "fluids/tpf/tpf_helmholtz.h"
@@ -113,10 +114,7 @@ int main() {
                             line->points[0], line->axes[0][0], f->t_min, selfCheck, ancillary,
                             asked ? "" : " (information)", miss ? "  MISS" : "");
             }
-            VexcallAtEnd(0);
-            ReleaseAtEndRegistry();
-            SetGlobalSystem(nullptr);
-            FreeStandaloneSystem(system);
+            EndStandaloneRun(system);
         }
     }
     std::printf("%d Helmholtz and MBWR models registered, %d refused, %d miss\n", registered, refused, misses);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench_system.h"
 #include "fluids/tpf/tpf_fluid.h"
 #include "fluids/tpf/tpf_mixture.h"
 #include "fluids/tpf/tpf_properties.h"
@@ -101,9 +102,6 @@ int main() {
     system->firstCall = 0;
     const int rc = VexGuard(system, [] { Run(); });
     std::printf("(sink %.3g)\n", g_sink);
-    VexcallAtEnd(0);
-    ReleaseAtEndRegistry();
-    SetGlobalSystem(nullptr);
-    FreeStandaloneSystem(system);
+    EndStandaloneRun(system);
     return rc == 0 ? 0 : 1;
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_system.h"
 #include "../tests/fluids/tpf/pack_references.h"
 #include "fluids/tpf/tpf_fluid.h"
 #include "fluids/tpf/tpf_helmholtz.h"
@@ -287,9 +288,6 @@ int main() {
         Measure(r134a, nullptr);
     });
     std::printf("(sink %.3g)\n", g_sink);
-    VexcallAtEnd(0);
-    ReleaseAtEndRegistry();
-    SetGlobalSystem(nullptr);
-    FreeStandaloneSystem(system);
+    EndStandaloneRun(system);
     return rc == 0 ? 0 : 1;
 }

@@ -129,7 +129,7 @@ double DiluteViscosity(const TpfFluid* F, double T, const double* M, const doubl
 
 bool tpf_ecs_mixture_viscosity_covered(const TpfFluid* F) {
     for (int i = 0; i < F->component_count; ++i) {
-        double sigma, eps;
+        double sigma = 0.0, eps = 0.0;
         if (F->components[i] == nullptr || !LennardJones(F->components[i], &sigma, &eps)) return false;
     }
     return true;
@@ -151,7 +151,7 @@ double tpf_viscosity_ecs_mixture(TpfFluid* F, double rho, double T, double*) {
     const double D = tpf_viscosity_background(F->viscosity_data, T0, rho0);
     const double Mref = F->ecs_transport->reference->params->molar_mass;
     const double rho_n = rho / F->molar_mass_g;
-    double Y[kMax], M[kMax], sigma[kMax], eps[kMax], eta0[kMax];
+    double Y[kMax], M[kMax], sigma[kMax] = {}, eps[kMax] = {}, eta0[kMax];
     for (int i = 0; i < n; ++i) {
         TpfFluid* c = F->components[i];
         M[i] = c->molar_mass_g;
@@ -189,7 +189,7 @@ double tpf_conductivity_ecs_mixture(TpfFluid* F, double rho, double T, double en
     double Y[kMax], M[kMax], eta0[kMax], dilute[kMax];
     for (int i = 0; i < n; ++i) {
         TpfFluid* c = F->components[i];
-        double sigma, eps;
+        double sigma = 0.0, eps = 0.0;
         LennardJones(c, &sigma, &eps);
         M[i] = c->molar_mass_g;
         const double Ti = fi[i] * T / f, rhoi = h * rho_n / hi[i];
