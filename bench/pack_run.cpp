@@ -121,9 +121,10 @@ int WholeRun(const InputTable& inputs, double tFinal) {
     std::printf("  CPU time                  %10.3f s\n", cpu);
     std::printf("  major steps               %10lld   (%lld rejected trials)\n", watch.majorSteps, c.rejectedSteps);
     // The model's time events (the sensors' sampling, the duty cycles) reach the host as
-    // zero crossings, each located by bisection.
-    std::printf("  located events            %10lld   (%lld bisections, %.1f per event)\n", c.zeroCrossingEvents,
-                c.bisections, c.zeroCrossingEvents > 0 ? static_cast<double>(c.bisections) / c.zeroCrossingEvents : 0.0);
+    // zero crossings, each located on the step's dense output.
+    std::printf("  located events            %10lld   (%lld locating evaluations, %.1f per event)\n",
+                c.zeroCrossingEvents, c.locatingEvaluations,
+                c.zeroCrossingEvents > 0 ? static_cast<double>(c.locatingEvaluations) / c.zeroCrossingEvents : 0.0);
     std::printf("  solver restarts           %10lld\n", c.restarts);
     std::printf("  callbacks: outputs %lld, derivatives %lld, zero crossings %lld, updates %lld\n",
                 c.calls[kMethodOutputs], c.calls[kMethodDerivatives], c.calls[kMethodZeroCrossings],

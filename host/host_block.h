@@ -55,7 +55,7 @@ struct SimulationCounters {
     long long calls[kMethodCount] = {};
     long long rejectedSteps = 0;       // ode45 trials its error control refused
     long long zeroCrossingEvents = 0;  // crossings located
-    long long bisections = 0;
+    long long locatingEvaluations = 0;  // points tried while crossings were located
     long long restarts = 0;            // steps begun afresh from the live states
 };
 

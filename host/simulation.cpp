@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "host/solvers.h"
+#include "host/zero_crossing.h"
 
 namespace {
 
@@ -98,15 +99,6 @@ bool LocatingPoint(Run& run, double t, const Vector& x, Vector* z) {
     SetStates(run, x);
     if (!CallBlock(run.block, kMethodOutputs)) return false;
     return ZeroCrossings(run, t, z);
-}
-
-// A signal crossed when it left its nonzero sign.
-bool Crossed(const Vector& left, const Vector& right) {
-    for (std::size_t i = 0; i < left.size(); ++i) {
-        if (left[i] < 0.0 && right[i] >= 0.0) return true;
-        if (left[i] > 0.0 && right[i] <= 0.0) return true;
-    }
-    return false;
 }
 
 double NextBreakpoint(const Run& run, double t) {
@@ -267,7 +259,6 @@ int RunDp45(Run& run) {
     Vector error(n);
     Vector scale(n);
     Vector trial(n);
-    Vector zTrial;
     while (t < tf) {
         const double minStep = 10.0 * std::fabs(std::nextafter(t, std::numeric_limits<double>::infinity()) - t);
         const double breakpoint = NextBreakpoint(run, t);
@@ -320,7 +311,7 @@ int RunDp45(Run& run) {
         }
 
         // The accepted step ends with the zero-crossing signals at its end; a crossing is
-        // located by bisection on the dense output and the step ends there instead.
+        // located on the dense output and the step ends there instead.
         double tEnd = tNew;
         bool event = false;
         const Vector* xEnd = &xNew;
@@ -328,31 +319,20 @@ int RunDp45(Run& run) {
             if (!ZeroCrossings(run, tNew, &zRight)) return kSimulationBlockError;
             if (Crossed(zLeft, zRight)) {
                 event = true;
-                double ta = t;
-                double tb = tNew;
-                int bisections = 0;
-                while (bisections < 200) {
-                    const double tolerance = 64.0 * std::numeric_limits<double>::epsilon() * std::max(1.0, std::fabs(tb));
-                    if (tb - ta <= tolerance) break;
-                    const double tm = ta + 0.5 * (tb - ta);
-                    if (tm <= ta || tm >= tb) break;
+                const CrossingSignals signals = [&](double tm, Vector* z) {
                     DenseOutput(step, tm, &trial);
-                    if (!LocatingPoint(run, tm, trial, &zTrial)) return kSimulationBlockError;
-                    ++bisections;
-                    if (Crossed(zLeft, zTrial)) {
-                        tb = tm;
-                    } else {
-                        ta = tm;
-                    }
-                }
-                tEnd = tb;
+                    return LocatingPoint(run, tm, trial, z);
+                };
+                int evaluations = 0;
+                if (!LocateCrossing(t, tNew, zLeft, zRight, signals, &tEnd, &evaluations))
+                    return kSimulationBlockError;
                 ++run.block->counters.zeroCrossingEvents;
-                run.block->counters.bisections += bisections;
-                if (tb < tNew) {
-                    DenseOutput(step, tb, &trial);
+                run.block->counters.locatingEvaluations += evaluations;
+                if (tEnd < tNew) {
+                    DenseOutput(step, tEnd, &trial);
                     xEnd = &trial;
                 }
-                TraceLine(run.block, "zero crossing located at t=%.17g after %d bisections", tEnd, bisections);
+                TraceLine(run.block, "zero crossing located at t=%.17g after %d evaluations", tEnd, evaluations);
             }
         }
 

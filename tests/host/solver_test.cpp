@@ -1,6 +1,6 @@
 // The host's integrators on the test block: measured orders of the fixed-step methods,
 // ode45 against an independent Dormand-Prince 4(5) (scipy's RK45), zero crossings located
-// by bisection, input breakpoints.
+// on the dense output, input breakpoints.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +8,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "host/zero_crossing.h"
 #include "host_test_support.h"
 
 namespace {
@@ -192,9 +193,16 @@ TEST(Ode45, LocatingACrossingTakesNoDerivatives) {
     const std::string text = ReadText(dir / "trace.txt");
     const std::size_t located = text.find("zero crossing located at t=1.2345");
     ASSERT_NE(located, std::string::npos);
-    int bisections = 0;
-    ASSERT_EQ(std::sscanf(text.c_str() + text.find(" after ", located), " after %d bisections", &bisections), 1);
-    ASSERT_GT(bisections, 10);
+    // The signal is linear in time: located to rounding in a few points, past the crossing.
+    double at = 0.0;
+    int evaluations = 0;
+    ASSERT_EQ(std::sscanf(text.c_str() + located, "zero crossing located at t=%lf after %d evaluations", &at,
+                          &evaluations),
+              2);
+    EXPECT_GE(at, 1.2345);
+    EXPECT_LE(at - 1.2345, CrossingTolerance(at));
+    EXPECT_GE(evaluations, 1);
+    EXPECT_LE(evaluations, 3);
     // From the last stage of the step to the located point: the step's end signals, then
     // one outputs and one signal call per point tried.
     const std::size_t lastStage = text.rfind("mdlDerivatives", located);
@@ -211,12 +219,12 @@ TEST(Ode45, LocatingACrossingTakesNoDerivatives) {
         derivatives += line.rfind("mdlDerivatives", 0) == 0;
     }
     EXPECT_EQ(derivatives, 1);  // the step's last stage
-    EXPECT_EQ(outputs, bisections);
-    EXPECT_EQ(signals, bisections + 1);
+    EXPECT_EQ(outputs, evaluations);
+    EXPECT_EQ(signals, evaluations + 1);
 
     const SimulationCounters& counters = block->counters;
     EXPECT_EQ(counters.zeroCrossingEvents, 1);
-    EXPECT_EQ(counters.bisections, bisections);
+    EXPECT_EQ(counters.locatingEvaluations, evaluations);
     EXPECT_EQ(counters.calls[kMethodInitializeSizes], 1);
     EXPECT_EQ(counters.calls[kMethodTerminate], 1);
     std::istringstream all(text);
