@@ -315,11 +315,15 @@ void tpf_ecs_conformal_factors(TpfFluid* F, double T, double rho, double* T0out,
     }
 }
 
+double tpf_chapman_enskog_viscosity(double fc, double M, double T, double sigma, double eps_k) {
+    return 0.026692 * fc * std::sqrt(M * T) / (sigma * sigma) / tpf_collision_neufeld(T / eps_k);
+}
+
 namespace {
 
 // Chapman-Enskog dilute viscosity with the set's Fc [micro-Pa s].
 double DiluteMicro(const EcsTransport* e, double M, double T) {
-    return 0.026692 * e->fc * std::sqrt(M * T) / (e->sigma * e->sigma) / tpf_collision_neufeld(T / e->eps_k);
+    return tpf_chapman_enskog_viscosity(e->fc, M, T, e->sigma, e->eps_k);
 }
 
 double ReferenceMolarMass(const EcsTransport* e) { return e->reference->params->molar_mass; }

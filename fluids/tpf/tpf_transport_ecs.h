@@ -56,6 +56,9 @@ void tpf_ecs_conformal_factors(TpfFluid* fluid, double T, double rho, double* T0
 // The parts of a fluid's own corresponding-states viscosity and conductivity that come from the
 // reference's density-dependent terms (rho kg/m3; Pa s, W/(m K)); a mixture's transport mixes them.
 double tpf_viscosity_ecs_background(TpfFluid* fluid, double rho, double T);
+// Chapman-Enskog dilute-gas viscosity [micro-Pa s] with the Neufeld collision integral: M in
+// g/mol, sigma in nm, eps_k in K, fc the shape correction (1 for none).
+double tpf_chapman_enskog_viscosity(double fc, double M, double T, double sigma, double eps_k);
 double tpf_conductivity_ecs_background(TpfFluid* fluid, double rho, double T);
 // Whether every component of a mixture has what its corresponding-states viscosity (a
 // Lennard-Jones pair and a background) or conductivity mixes.

@@ -48,11 +48,6 @@ bool HasConductivityBackground(const TpfFluid* c) {
     return c->conductivity_kind == 1 || (c->conductivity_kind == 4 && c->ecs_transport != nullptr);
 }
 
-// Chapman-Enskog viscosity of a dilute gas with the Neufeld integral [micro-Pa s].
-double ChapmanEnskog(double M, double T, double sigma, double eps) {
-    return 0.026692 * std::sqrt(M * T) / (sigma * sigma) / tpf_collision_neufeld(T / eps);
-}
-
 bool Usable(const TpfFluid* F) {
     const EcsTransport* e = F->ecs_transport;
     return e != nullptr && e->reference != nullptr && e->reference->params != nullptr && F->mole_fractions != nullptr &&
@@ -163,7 +158,7 @@ double tpf_viscosity_ecs_mixture(TpfFluid* F, double rho, double T, double*) {
             eta0[i] = tpf_viscosity_dilute(c->viscosity_data, T);
         } else {
             C = tpf_viscosity_ecs_background(c, rhoi * M[i], Ti);
-            eta0[i] = ChapmanEnskog(M[i], T, sigma[i], eps[i]) * 1e-6;
+            eta0[i] = tpf_chapman_enskog_viscosity(1.0, M[i], T, sigma[i], eps[i]) * 1e-6;
         }
         // The mass that makes the reference's background scale to the component's own. Where the
         // reference's background is exactly 0 (it changes sign in the dilute gas) no mass does:
@@ -193,7 +188,7 @@ double tpf_conductivity_ecs_mixture(TpfFluid* F, double rho, double T, double en
         LennardJones(c, &sigma, &eps);
         M[i] = c->molar_mass_g;
         const double Ti = fi[i] * T / f, rhoi = h * rho_n / hi[i];
-        eta0[i] = ChapmanEnskog(M[i], T, sigma, eps);
+        eta0[i] = tpf_chapman_enskog_viscosity(1.0, M[i], T, sigma, eps);
         const double internal = tpf_ideal_cv(c, T) * M[i] / 1000.0 + R - 2.5 * R;
         double Lint, Ltr, C;
         if (c->conductivity_kind == 4) {
