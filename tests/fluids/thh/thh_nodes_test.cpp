@@ -2,8 +2,12 @@
 // the table moves, re-binding after definitions, the exact-state cache, temperature modes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "fluids/thh/thh_accessors.h"
 #include "runtime/run_flags.h"
@@ -205,6 +209,52 @@ TEST_F(ThhNodes, TemperatureModes) {
     T = 50;
     ASSERT_EQ(Register(1), 0);
     EXPECT_EQ(T, 10.0);
+}
+
+
+double UserDensity(double*, double*, int*, int*) { return 900.0; }
+double UserViscosity(double*, double*, int*, int*) { return 1e-3; }
+double UserOne(double*, double*, int*) { return 1.0; }
+double NodeOne(ThhNode*) { return 1.0; }
+
+// Every kind of definition grows (and so moves) the fluid array: the registered nodes
+// follow it, a later registration re-links them safely and their laws read the record.
+TEST_F(ThhNodes, EveryDefinitionReBindsTheNodes) {
+    struct Definition {
+        const char* name;
+        void (*define)();
+    };
+    const Definition definitions[] = {
+        {"unit fluid", [] { tfcreateunitfluid(5000); }},
+        {"user fluid",
+         [] {
+             tfdefineuserfluid(6000, UserDensity, nullptr, nullptr, UserViscosity, UserOne, UserOne, UserViscosity,
+                               UserOne, UserOne);
+         }},
+        {"short user fluid",
+         [] {
+             tfdefineuserfluidshort(7000, UserDensity, UserViscosity, UserOne, UserOne, UserViscosity, UserOne,
+                                    UserOne);
+         }},
+        {"node user fluid",
+         [] {
+             tfdefinenodeuserfluid(8000, NodeOne, NodeOne, NodeOne, NodeOne, NodeOne, NodeOne, NodeOne, NodeOne,
+                                   NodeOne, NodeOne, NodeOne);
+         }},
+    };
+    ASSERT_EQ(Register(1), 0);
+    std::vector<double> handles = {handle};
+    for (const Definition& d : definitions) {
+        d.define();
+        const th_fluid* water = &thh_registry()->fluids[kLiquidWater];
+        for (int h = 0; h < thh_node_table()->count; ++h) EXPECT_EQ(tfgetnode(h)->fluid, water) << d.name << " " << h;
+        ASSERT_EQ(Register(1), 0) << d.name;
+        handles.push_back(handle);
+        for (double h : handles) {
+            EXPECT_EQ(tfcpnd_(&h), At(tfcppti_, p, T, kLiquidWater)) << d.name << " " << h;
+            EXPECT_EQ(tfrhond_(&h), At(tfrhopti_, p, T, kLiquidWater)) << d.name << " " << h;
+        }
+    }
 }
 
 }  // namespace
