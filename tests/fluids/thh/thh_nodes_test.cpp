@@ -257,4 +257,47 @@ TEST_F(ThhNodes, EveryDefinitionReBindsTheNodes) {
     }
 }
 
+// A handle that is no number of the table is refused by name, before any conversion.
+TEST_F(ThhNodes, HandlesOutsideTheIntegersAreRefused) {
+    ASSERT_EQ(Register(1), 0);
+    struct Case {
+        double handle;
+        const char* message;
+    };
+    const Case cases[] = {
+        {std::numeric_limits<double>::quiet_NaN(), "\nThermal-hydraulic node nan does not exist.\n"},
+        {std::numeric_limits<double>::infinity(), "\nThermal-hydraulic node inf does not exist.\n"},
+        {-1e300, "\nThermal-hydraulic node -1e+300 does not exist.\n"},
+        {4294967296.0, "\nThermal-hydraulic node 4.29497e+09 does not exist.\n"},
+        {2147483647.0, "\nThermal-hydraulic node 2.14748e+09 does not exist.\n"},
+        {-2147483649.0, "\nThermal-hydraulic node -2.14748e+09 does not exist.\n"},
+        {7.0, "\nThermal-hydraulic node 7 does not exist.\n"},
+        {-1.0, "\nThermal-hydraulic node -1 does not exist.\n"},
+    };
+    for (const Case& c : cases) {
+        double h = c.handle;
+        const std::function<void()> entries[] = {
+            [&] { tfrhond_(&h); },
+            [&] { tfupdatenode(&p, &T, &x, &xu, &h); },
+            [&] { tfupdatenodedirect(&p, &T, &x, &xu, &h); },
+            [&] { tfsetnodepointers(&h, &p, &T, &x, &xu, nullptr, nullptr, nullptr, nullptr); },
+        };
+        for (const std::function<void()>& entry : entries) {
+            ClearOutput();
+            s->exitCode = 0;
+            EXPECT_TRUE(Stops(entry)) << c.handle;
+            EXPECT_EQ(Out().err, c.message) << c.handle;
+        }
+    }
+    // While a Jacobian is computed the twin of the last representable handle is refused too.
+    LeaveFirstCall();
+    SetJacobianInProgress(1);
+    ClearOutput();
+    s->exitCode = 0;
+    double last = 2147483646.0;
+    EXPECT_TRUE(Stops([&] { tfupdatenode(&p, &T, &x, &xu, &last); }));
+    EXPECT_EQ(Out().err, "\nThermal-hydraulic node 2147483647 does not exist.\n");
+    SetJacobianInProgress(0);
+}
+
 }  // namespace
