@@ -51,7 +51,9 @@ void SetTransportBands(double* data, BandLaw* law, int n, double unit, const cha
 
 // Outer band of a cp law from its inner neighbour at the bound t0.
 void OuterCpBand(double* outer, const double* inner, double t0, int extrapolation) {
-    if (extrapolation < 0 || extrapolation > 2) {
+    // The polynomials have no value at or below 0 K (a frozen gas's law starts at 0): the
+    // outer band then continues the inner one unchanged.
+    if (extrapolation < 0 || extrapolation > 2 || !(t0 > 0.0)) {
         std::memcpy(outer, inner, sizeof(double) * kCpBandWidth);
         return;
     }

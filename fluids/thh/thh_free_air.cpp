@@ -27,11 +27,6 @@ void ReleaseRbItem(int, void* data) {
 
 }  // namespace
 
-[[noreturn]] void thh_not_available(const char* function) {
-    VexFprintf(stderr, "\nThe thermal-hydraulic function %s is not available in this build.\n", function);
-    thh_stop();
-}
-
 th_fluid** InitGlobalRbThhPropsIfNecessary(th_fluid* array) {
     if (g_rb_slot <= 0) g_rb_slot = VexGetPropertyIndex("THH_RB_Props");
     void** slots = GetPropertySlots();

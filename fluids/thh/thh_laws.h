@@ -191,9 +191,6 @@ double tfisentropictnode(ThhNode* node);
 int tfcreate_isentropic_temp_node_(ThhNode* node);
 int tfcreate_isentropic_temp_spline_(int* index);
 
-// Stops the run naming a function this build does not have yet.
-[[noreturn]] void thh_not_available(const char* function);
-
 // ---- shared pieces of the laws --------------------------------------------------------------
 // Pressure guard of the mixture rules: a pressure at or below zero is set to zero in the
 // caller's variable with a drastic step reduction requested. Returns the pressure.

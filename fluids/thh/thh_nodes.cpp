@@ -1,5 +1,6 @@
 #include "fluids/thh/thh_nodes.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -127,6 +128,20 @@ void tfcreatethhnode(ThhNode** node, int* handle) {
     *node = created;
 }
 
+namespace {
+
+// A handle arrives as a double: only one the int range holds (with room for the twin) can
+// name a node, and converting any other would be undefined.
+int NodeIndex(double handle) {
+    if (!(handle >= static_cast<double>(INT_MIN) && handle < static_cast<double>(INT_MAX))) {
+        VexFprintf(stderr, "\nThermal-hydraulic node %g does not exist.\n", handle);
+        thh_stop();
+    }
+    return static_cast<int>(handle);
+}
+
+}  // namespace
+
 ThhNode* tfgetnode(int handle) {
     ThhNodeTable* table = thh_node_table();
     if (table == nullptr || handle < 0 || handle >= table->count) {
@@ -136,7 +151,7 @@ ThhNode* tfgetnode(int handle) {
     return &table->nodes[handle];
 }
 
-ThhNode* tfgetnodend_(double* handle) { return tfgetnode(static_cast<int>(*handle)); }
+ThhNode* tfgetnodend_(double* handle) { return tfgetnode(NodeIndex(*handle)); }
 
 void tfrebindnodes() {
     ThhNodeTable* table = thh_node_table();
@@ -400,13 +415,13 @@ double UpdateNode(double* p, double* T, double* x, double* xu, int h) {
 }  // namespace
 
 double tfupdatenode(double* p, double* T, double* x, double* xu, double* handle) {
-    int h = static_cast<int>(*handle);
+    int h = NodeIndex(*handle);
     if (IsJacobianInProgress() == 1) h += 1;
     return UpdateNode(p, T, x, xu, h);
 }
 
 double tfupdatenodedirect(double* p, double* T, double* x, double* xu, double* handle) {
-    return UpdateNode(p, T, x, xu, static_cast<int>(*handle));
+    return UpdateNode(p, T, x, xu, NodeIndex(*handle));
 }
 
 void tfsetnodepointers(double* handle, double* p, double* T, double* x, double* xu, double* dp, double* dT, double* dx,

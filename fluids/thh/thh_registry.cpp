@@ -131,6 +131,8 @@ void thCreateFluidProp(int index) {
     fluid->xu_dissolution_handle = -1;
     if (index < registry->lowest || registry->lowest == -1) registry->lowest = index;
     InitGlobalRbThhPropsIfNecessary(registry->fluids);
+    // Growth may have moved the array under the registered nodes; every definition starts here.
+    tfrebindnodes();
 }
 
 void tfcreateunitfluid(int index) {

@@ -132,6 +132,10 @@ TEST_F(Definitions, FreezingInsideEveryDomainIsSilent) {
     PnGas* gas = sag_gas_record(&index);
     EXPECT_EQ(gas->type, kPnCoefficientGas);
     EXPECT_EQ(gas->cp_law.count, 3);
+    // Its law starts at 0 K, where the polynomials have no value: the band below continues
+    // the one band unchanged.
+    for (int i = 0; i < 3 * kCpBandWidth; ++i) EXPECT_TRUE(std::isfinite(gas->cp_law.bands[i])) << i;
+    for (int i = 0; i < kCpBandWidth; ++i) EXPECT_EQ(gas->cp_law.bands[i], gas->cp_law.bands[kCpBandWidth + i]) << i;
     for (double t : {100.0, 300.0, 2000.0}) {
         EXPECT_NEAR(sag_gas_cp_(&p, &t, &index), cp, 1e-10 * cp) << t;
         EXPECT_NEAR(sag_gas_viscosity_(&p, &t, &index), mu, 1e-14 * mu) << t;

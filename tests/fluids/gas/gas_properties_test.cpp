@@ -149,4 +149,106 @@ TEST_F(Properties, UserGasReturnsItsHooks) {
     EXPECT_EQ(sag_user_gas_spare_(&p, &T, &index), 1.0);
 }
 
+// Five-point central difference of f at x with step h.
+template <class F>
+double Slope(F f, double x, double h) {
+    return (8.0 * (f(x + h) - f(x - h)) - (f(x + 2 * h) - f(x - 2 * h))) / (12.0 * h);
+}
+
+// The quantities built on cp, cv, density and viscosity, from their definitions with the
+// gas's own density (its derivatives by differences), cp and viscosity.
+struct Derived {
+    double rho, dvdT, dvdp, dpdT, cp, cv, gamma, inv_kappa;
+};
+Derived DerivedAt(int index, double p, double T) {
+    Derived d;
+    auto volume = [index](double pp, double TT) {
+        int i = index;
+        return 1.0 / sag_gas_density_(&pp, &TT, &i);
+    };
+    int i = index;
+    d.rho = sag_gas_density_(&p, &T, &i);
+    d.dvdT = Slope([&](double t) { return volume(p, t); }, T, 1e-3 * T);
+    d.dvdp = Slope([&](double q) { return volume(q, T); }, p, 1e-3 * p);
+    d.dpdT = -d.dvdT / d.dvdp;
+    d.cp = sag_gas_cp_(&p, &T, &i);
+    d.cv = d.cp - T * d.dvdT * d.dpdT;
+    d.gamma = d.cp / d.cv;
+    d.inv_kappa = -p * d.dvdp * d.rho / d.gamma;
+    return d;
+}
+
+// A Peng-Robinson gas with CO2's critical data (well away from ideal at 5 MPa) and dry air.
+TEST_F(Properties, DerivedQuantitiesFollowTheirDefinitions) {
+    PnGas* co2 = sag_register_blank_gas_(4, "PNGD002", 4, 1);
+    double def[8] = {4, 0.0440098, 304.13, 7.3773e6, 0.22394, 200, 1000, 0};
+    double cp[] = {1, 100, 2000, 0, 0, 3.0, 0.005, 0, 0, 0, 0, 0};
+    double mu[] = {1, 100, 2000, 0.6, -36.0, -1396.0, 1.8};
+    sag_set_gas_data_(def, cp, mu, mu, "CO2-like", co2);
+    DefineMoistAirGases();
+    LeaveFirstCall();
+    struct State {
+        int index;
+        double p, T, ratio;
+    };
+    const State states[] = {{4, 5e6, 400.0, 0.5}, {4, 2e6, 330.0, 0.8}, {kDryAirGas, 3e5, 320.0, 0.6}};
+    for (const State& st : states) {
+        int index = st.index;
+        double p = st.p, T = st.T, ratio = st.ratio, p2 = ratio * st.p;
+        const Derived d = DerivedAt(index, p, T);
+        const std::string at = std::to_string(index) + " at " + std::to_string(p);
+        if (index == 4) {
+            EXPECT_LT(p / (d.rho * *sag_gas_record(&index)->specific_gas_constant * T), 0.95) << at;  // a real gas
+        }
+        EXPECT_LE(Relative(sag_gas_gamma_(&p, &T, &index), d.gamma), 1e-8) << at;
+        EXPECT_LE(Relative(sag_gas_inverse_isentropic_exponent_(&p, &T, &index), d.inv_kappa), 1e-8) << at;
+        EXPECT_LE(Relative(sag_gas_critical_pressure_ratio_(&p, &T, &index),
+                           std::pow(2.0 / (d.gamma + 1.0), d.gamma / (d.gamma - 1.0))),
+                  1e-7)
+            << at;
+        // Mean 1/kappa over the isentropic change to ratio p: at both ends (1/gamma for an ideal gas).
+        const double T2 = T * std::pow(ratio, (d.gamma - 1.0) * p / (d.gamma * T * d.dpdT));
+        const double n = index == kDryAirGas ? 1.0 / d.gamma : 0.5 * (d.inv_kappa + DerivedAt(index, p2, T2).inv_kappa);
+        EXPECT_LE(Relative(sag_gas_mean_inverse_isentropic_exponent_(&ratio, &p, &T, &index), n), 1e-7) << at;
+        EXPECT_LE(Relative(sag_gas_flow_parameter_(&ratio, &p, &T, &index),
+                           std::sqrt(std::fabs(2.0 / (1.0 - n) * d.rho * T / p *
+                                               (std::pow(ratio, 2.0 * n) - std::pow(ratio, 1.0 + n))))),
+                  1e-7)
+            << at;
+        EXPECT_LE(Relative(sag_gas_isentropic_temperature_(&p, &T, &p2, &index),
+                           T * std::pow(ratio, (d.gamma - 1.0) / d.gamma / (T * d.dpdT / p))),
+                  1e-8)
+            << at;
+        EXPECT_LE(Relative(sag_gas_expansion_(&p, &T, &index), d.dvdT * d.rho), 1e-8) << at;
+        EXPECT_EQ(sag_gas_kinematic_viscosity_(&p, &T, &index),
+                  sag_gas_viscosity_(&p, &T, &index) / sag_gas_density_(&p, &T, &index))
+            << at;
+        // A small isentropic step keeps the entropy to second order: the law's exponent is the
+        // isentrope's slope T (dv/dT)p / cp.
+        double near = p * 1.001;
+        double Tn = sag_gas_isentropic_temperature_(&p, &T, &near, &index);
+        const double ds = sag_gas_entropy_(&near, &Tn, &index) - sag_gas_entropy_(&p, &T, &index);
+        const double scale = std::fabs(sag_gas_entropy_(&near, &T, &index) - sag_gas_entropy_(&p, &T, &index));
+        EXPECT_LT(std::fabs(ds), 2e-3 * scale) << at;
+    }
+    // Dry air as an ideal gas: the nozzle formulas of textbooks, with the largest flow at the
+    // critical pressure ratio.
+    int air = kDryAirGas;
+    double p = 3e5, T = 320.0;
+    const double gamma = sag_gas_gamma_(&p, &T, &air), r = *sag_gas_record(&air)->specific_gas_constant;
+    EXPECT_NEAR(gamma, 1.4, 0.01);
+    EXPECT_NEAR(sag_gas_expansion_(&p, &T, &air), 1.0 / T, 1e-12 / T);
+    for (double ratio : {0.3, 0.6, 0.9}) {
+        const double textbook = std::sqrt(2.0 * gamma / ((gamma - 1.0) * r) *
+                                          (std::pow(ratio, 2.0 / gamma) - std::pow(ratio, (gamma + 1.0) / gamma)));
+        EXPECT_LE(Relative(sag_gas_flow_parameter_(&ratio, &p, &T, &air), textbook), 1e-12) << ratio;
+    }
+    double critical = sag_gas_critical_pressure_ratio_(&p, &T, &air);
+    EXPECT_NEAR(critical, 0.528, 0.005);
+    double below = critical * 0.999, above = critical * 1.001;
+    const double peak = sag_gas_flow_parameter_(&critical, &p, &T, &air);
+    EXPECT_GT(peak, sag_gas_flow_parameter_(&below, &p, &T, &air));
+    EXPECT_GT(peak, sag_gas_flow_parameter_(&above, &p, &T, &air));
+}
+
 }  // namespace

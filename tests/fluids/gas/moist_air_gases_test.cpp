@@ -21,7 +21,10 @@ struct Tolerances {
 
 void Compare(int index, const char* fluid, double p, double from, double to, const Tolerances& tol) {
     std::string temperatures;
-    for (double T = from; T <= to + 1e-9; T += 50.0) temperatures += " " + std::to_string(T);
+    for (double T = from; T <= to + 1e-9; T += 50.0) {
+        temperatures += ' ';
+        temperatures += std::to_string(T);
+    }
     const std::vector<std::vector<double>> rows = PythonRows("iapws_reference.py", std::string(fluid) + " " +
                                                                                        std::to_string(p) + temperatures);
     ASSERT_GE(rows.size(), 10u);

@@ -3,7 +3,9 @@
 // polynomials, the specific-heat-ratio spline and user fluids.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -570,6 +572,114 @@ TEST_F(ThhLaws, UserAndUnitFluids) {
     for (PtiLaw law : {tfcppti_, tflampti_, tfbulkpti_, tfalphapti_, tfhpti_, tfspti_, tfgammapti_, tfbulkspti_})
         EXPECT_EQ(At(law, 3e5, 40, 53), 3.0);
     EXPECT_EQ(tfgetfluid(&index)->tmax, 100.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The smooth step of the released and vapour fractions and its slope in p, from the zone
+// bounds: 1 at the lower bound, 0 at the upper one.
+double Step(double p, double lower, double upper) {
+    if (p <= lower) return 1;
+    if (p >= upper) return 0;
+    const double b = (p - lower) / (upper - lower), d = 1 - b;
+    return (1 + b * (5 + b * (15 + b * (35 + b * 70)))) * std::pow(d, 5);
+}
+double StepSlope(double p, double lower, double upper) {
+    if (p <= lower || p >= upper) return 0;
+    const double b = (p - lower) / (upper - lower), d = 1 - b;
+    return -630 * std::pow(b, 4) * std::pow(d, 4) / (upper - lower);
+}
+
+// The ten gas and vapour values of a node in every zone of a model-2 liquid, against their
+// definitions from the record; a user liquid has none; a model-3 liquid reads its vapour
+// pressures at the node temperature first.
+TEST_F(ThhLaws, GasAndVapourDataOfANode) {
+    DefineShort(kGas, 2, 1.0);
+    int index = kGas;
+    double psat = 5e5;
+    tfsetpsat(&psat, &index);
+    const th_fluid* f = tfgetfluid(&index);
+    const double a = 0.01, n = 1.3, pvaph = 50000, pvapl = 40000;
+    const double rho_l = f->liquid_density_ref, rho_v = 0.001 * 50000 * 18 / kThhVapourDensityDivisor;
+    ASSERT_GT(rho_l, 900.0);
+    for (double p : {30000.0, 45000.0, 100000.0, 275000.0, 6e5}) {
+        for (double T : {5.0, 60.0}) {
+            double pp = p, TT = T;
+            ThhNode node;
+            tfinittempnode(&node, &pp, &TT, &index);
+            double rho = tfrhonode(&node), out[10];
+            std::fill(std::begin(out), std::end(out), -1.0);
+            tfgasvapourdata(&node, &rho, &out[0], &out[1], &out[2], &out[3], &out[4], &out[5], &out[6], &out[7],
+                            &out[8], &out[9]);
+            const double TK = T + 273.15;
+            const double expected[10] = {
+                Step(p, pvaph, psat),
+                StepSlope(p, pvaph, psat),
+                Step(p, pvapl, pvaph),
+                StepSlope(p, pvapl, pvaph),
+                rho_l,
+                rho_v,
+                rho_l * (1 - a) / rho,
+                std::pow(101300 / p, 1 / n) * a * TK / 273.15,
+                TK * rho_l * (1 - a) / (rho_v * 273.15) * std::pow(pvaph / p, 1 / n),
+                a * 1.25 + (1 - a) * rho_l,
+            };
+            for (int i = 0; i < 10; ++i)
+                EXPECT_NEAR(out[i], expected[i], 1e-13 * std::fabs(expected[i])) << p << " " << T << " " << i;
+        }
+    }
+    // A pressure at or below zero is clamped in the caller's variable, with a panic request.
+    {
+        double pp = -10, TT = 20, rho = 1000, out[10];
+        ThhNode node;
+        double start = 1e5;
+        tfinittempnode(&node, &start, &TT, &index);
+        node.p = &pp;
+        TakePanicRequest();
+        tfgasvapourdata(&node, &rho, &out[0], &out[1], &out[2], &out[3], &out[4], &out[5], &out[6], &out[7], &out[8],
+                        &out[9]);
+        EXPECT_EQ(pp, 0.0);
+        EXPECT_EQ(TakePanicRequest(), 1);
+        EXPECT_EQ(out[2], 1.0);  // all vapour at p = 0
+    }
+    // A user liquid has no gas or vapour zone: ten zeros.
+    tfdefineuserfluid(52, UserRho, nullptr, nullptr, UserMu, UserCp, UserLambda, UserBulk, UserAlpha, UserH);
+    {
+        int user = 52;
+        double pp = 45000, TT = 20, rho = 900, out[10];
+        std::fill(std::begin(out), std::end(out), -1.0);
+        ThhNode node;
+        tfinittempnode(&node, &pp, &TT, &user);
+        tfgasvapourdata(&node, &rho, &out[0], &out[1], &out[2], &out[3], &out[4], &out[5], &out[6], &out[7], &out[8],
+                        &out[9]);
+        for (int i = 0; i < 10; ++i) EXPECT_EQ(out[i], 0.0) << i;
+    }
+    // Model 3: the vapour pressures come from the laws at the node temperature.
+    DefineShort(kVapour, 3, 0.5);
+    int vapour = kVapour, model = 3, aeration = 1;
+    double content = 0.5, mug = 1.8e-5, pvh = 50000, pvl = 40000, muv = 1.2e-5, M = 18, rg = 1.25, cpg = 1004,
+           cpv = 1850, lg = 0.026, lv = 0.017, ta = 0.01, td = 0.1, nn = 1.3;
+    char high_law[] = "0.25*exp(0.03*T) + 0.001*T*T", low_law[] = "0.1*exp(0.03*T)";
+    ASSERT_EQ(tfdefinegaspart(&model, &content, &nn, &mug, &pvh, &pvl, &muv, &M, &rg, &cpg, &cpv, &lg, &lv, high_law,
+                              low_law, &aeration, &ta, &td, &vapour),
+              0);
+    const th_fluid* v = tfgetfluid(&vapour);
+    const double T = 70, high = 1e5 * (0.25 * std::exp(0.03 * T) + 0.001 * T * T), low = 1e5 * 0.1 * std::exp(0.03 * T);
+    double pp = (high + low) / 2, TT = T, rho = 1000, out[10];
+    ThhNode node;
+    tfinittempnode(&node, &pp, &TT, &vapour);
+    tfgasvapourdata(&node, &rho, &out[0], &out[1], &out[2], &out[3], &out[4], &out[5], &out[6], &out[7], &out[8],
+                    &out[9]);
+    EXPECT_NEAR(v->pvaph, high, 1e-9 * high);
+    EXPECT_NEAR(v->pvapl, low, 1e-9 * low);
+    EXPECT_NEAR(out[2], Step(pp, v->pvapl, v->pvaph), 1e-13);
+    EXPECT_NEAR(out[3], StepSlope(pp, v->pvapl, v->pvaph), 1e-13 * std::fabs(out[3]));
+    EXPECT_NEAR(out[8],
+                (T + 273.15) * v->liquid_density_ref * 0.995 / (v->vapour_density_ref * 273.15) *
+                    std::pow(v->pvaph / pp, 1 / 1.3),
+                1e-12 * out[8]);
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 // the table moves, re-binding after definitions, the exact-state cache, temperature modes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "fluids/thh/thh_accessors.h"
 #include "runtime/run_flags.h"
@@ -205,6 +209,202 @@ TEST_F(ThhNodes, TemperatureModes) {
     T = 50;
     ASSERT_EQ(Register(1), 0);
     EXPECT_EQ(T, 10.0);
+}
+
+
+double UserDensity(double*, double*, int*, int*) { return 900.0; }
+double UserViscosity(double*, double*, int*, int*) { return 1e-3; }
+double UserOne(double*, double*, int*) { return 1.0; }
+double NodeOne(ThhNode*) { return 1.0; }
+
+// Every kind of definition grows (and so moves) the fluid array: the registered nodes
+// follow it, a later registration re-links them safely and their laws read the record.
+TEST_F(ThhNodes, EveryDefinitionReBindsTheNodes) {
+    struct Definition {
+        const char* name;
+        void (*define)();
+    };
+    const Definition definitions[] = {
+        {"unit fluid", [] { tfcreateunitfluid(5000); }},
+        {"user fluid",
+         [] {
+             tfdefineuserfluid(6000, UserDensity, nullptr, nullptr, UserViscosity, UserOne, UserOne, UserViscosity,
+                               UserOne, UserOne);
+         }},
+        {"short user fluid",
+         [] {
+             tfdefineuserfluidshort(7000, UserDensity, UserViscosity, UserOne, UserOne, UserViscosity, UserOne,
+                                    UserOne);
+         }},
+        {"node user fluid",
+         [] {
+             tfdefinenodeuserfluid(8000, NodeOne, NodeOne, NodeOne, NodeOne, NodeOne, NodeOne, NodeOne, NodeOne,
+                                   NodeOne, NodeOne, NodeOne);
+         }},
+    };
+    ASSERT_EQ(Register(1), 0);
+    std::vector<double> handles = {handle};
+    for (const Definition& d : definitions) {
+        d.define();
+        const th_fluid* water = &thh_registry()->fluids[kLiquidWater];
+        for (int h = 0; h < thh_node_table()->count; ++h) EXPECT_EQ(tfgetnode(h)->fluid, water) << d.name << " " << h;
+        ASSERT_EQ(Register(1), 0) << d.name;
+        handles.push_back(handle);
+        for (double h : handles) {
+            EXPECT_EQ(tfcpnd_(&h), At(tfcppti_, p, T, kLiquidWater)) << d.name << " " << h;
+            EXPECT_EQ(tfrhond_(&h), At(tfrhopti_, p, T, kLiquidWater)) << d.name << " " << h;
+        }
+    }
+}
+
+// A handle that is no number of the table is refused by name, before any conversion.
+TEST_F(ThhNodes, HandlesOutsideTheIntegersAreRefused) {
+    ASSERT_EQ(Register(1), 0);
+    struct Case {
+        double handle;
+        const char* message;
+    };
+    const Case cases[] = {
+        {std::numeric_limits<double>::quiet_NaN(), "\nThermal-hydraulic node nan does not exist.\n"},
+        {std::numeric_limits<double>::infinity(), "\nThermal-hydraulic node inf does not exist.\n"},
+        {-1e300, "\nThermal-hydraulic node -1e+300 does not exist.\n"},
+        {4294967296.0, "\nThermal-hydraulic node 4.29497e+09 does not exist.\n"},
+        {2147483647.0, "\nThermal-hydraulic node 2.14748e+09 does not exist.\n"},
+        {-2147483649.0, "\nThermal-hydraulic node -2.14748e+09 does not exist.\n"},
+        {7.0, "\nThermal-hydraulic node 7 does not exist.\n"},
+        {-1.0, "\nThermal-hydraulic node -1 does not exist.\n"},
+    };
+    for (const Case& c : cases) {
+        double h = c.handle;
+        const std::function<void()> entries[] = {
+            [&] { tfrhond_(&h); },
+            [&] { tfupdatenode(&p, &T, &x, &xu, &h); },
+            [&] { tfupdatenodedirect(&p, &T, &x, &xu, &h); },
+            [&] { tfsetnodepointers(&h, &p, &T, &x, &xu, nullptr, nullptr, nullptr, nullptr); },
+        };
+        for (const std::function<void()>& entry : entries) {
+            ClearOutput();
+            s->exitCode = 0;
+            EXPECT_TRUE(Stops(entry)) << c.handle;
+            EXPECT_EQ(Out().err, c.message) << c.handle;
+        }
+    }
+    // While a Jacobian is computed the twin of the last representable handle is refused too.
+    LeaveFirstCall();
+    SetJacobianInProgress(1);
+    ClearOutput();
+    s->exitCode = 0;
+    double last = 2147483646.0;
+    EXPECT_TRUE(Stops([&] { tfupdatenode(&p, &T, &x, &xu, &last); }));
+    EXPECT_EQ(Out().err, "\nThermal-hydraulic node 2147483647 does not exist.\n");
+    SetJacobianInProgress(0);
+}
+
+// The evaluation-time node: made temporary at the first call, moved to the caller's state and
+// fluid afterwards, or kept with a new pressure when a handle is given; the hook answers.
+double g_hook_seen[5];
+double NodeUpdateHook(double* p, double* T, int* index, double* in, double* out) {
+    const double seen[5] = {*p, *T, static_cast<double>(*index), *in, *out};
+    std::memcpy(g_hook_seen, seen, sizeof seen);
+    return 42.0;
+}
+
+TEST_F(ThhNodes, NodesByHandleAtEvaluation) {
+    ASSERT_EQ(Register(1), 0);  // handles 0 and 1
+    double q[71];
+    std::memcpy(q, LiquidWaterVector(), sizeof q);
+    q[4] *= 1.01;  // a lighter liquid: a second fluid that differs from the first
+    tfregisterfluid(q, "light water", 7, 0);
+    int water = kLiquidWater, light = 7;
+    double p1 = 3e5, T1 = 40, in = -1, out = -1;
+    EXPECT_EQ(tfupdatenodebyhandle(&p1, &T1, &water, &in, &out), 0.0);
+    ASSERT_EQ(out, 2.0);
+    ThhNode* node = tfgetnodend_(&out);
+    EXPECT_EQ(node->kind, 2);
+    EXPECT_EQ(node->p, &p1);
+    EXPECT_EQ(node->T, &T1);
+    EXPECT_EQ(node->fluid, &thh_registry()->fluids[kLiquidWater]);
+    EXPECT_EQ(node->cache_p, 3e5);
+    EXPECT_EQ(tfrhond_(&out), At(tfrhopti_, 3e5, 40, kLiquidWater));
+    EXPECT_EQ(tfcpnd_(&out), At(tfcppti_, 3e5, 40, kLiquidWater));
+
+    // After the first call the same node takes the caller's state and the other fluid.
+    LeaveFirstCall();
+    double p2 = 5e5, T2 = 60;
+    EXPECT_EQ(tfupdatenodebyhandle(&p2, &T2, &light, &in, &out), 0.0);
+    EXPECT_EQ(out, 2.0);
+    EXPECT_EQ(thh_node_table()->count, 3);
+    node = tfgetnodend_(&out);
+    EXPECT_EQ(node->p, &p2);
+    EXPECT_EQ(node->T, &T2);
+    EXPECT_EQ(node->fluid_index, 7);
+    EXPECT_EQ(node->fluid, &thh_registry()->fluids[7]);
+    EXPECT_EQ(node->xu, &node->xu_own);
+    EXPECT_EQ(tfrhond_(&out), At(tfrhopti_, 5e5, 60, 7));
+    EXPECT_NE(tfrhond_(&out), At(tfrhopti_, 5e5, 60, kLiquidWater));
+
+    // A given handle: the node takes the pressure only and answers for its own fluid.
+    double registered = 0, p3 = 7e5, T3 = 90, echoed = -5;
+    EXPECT_EQ(tfupdatenodebyhandle(&p3, &T3, &light, &registered, &echoed), 0.0);
+    EXPECT_EQ(echoed, 0.0);
+    node = tfgetnode(0);
+    EXPECT_EQ(node->p, &p3);
+    EXPECT_EQ(node->T, &T);
+    EXPECT_EQ(node->fluid_index, kLiquidWater);
+    EXPECT_EQ(tfcpnd_(&registered), At(tfcppti_, 7e5, T, kLiquidWater));
+
+    // The fluid's hook is called with the five arguments and its result returned.
+    thh_registry()->fluids[kLiquidWater].node_update = NodeUpdateHook;
+    EXPECT_EQ(tfupdatenodebyhandle(&p3, &T3, &water, &registered, &echoed), 42.0);
+    const double seen[5] = {7e5, 90, kLiquidWater, 0, 0};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(g_hook_seen[i], seen[i]) << i;
+}
+
+// The pointers a node takes from its submodel follow the fluid's aeration.
+TEST_F(ThhNodes, SetNodePointersByAeration) {
+    ASSERT_EQ(Register(1), 0);
+    LeaveFirstCall();
+    struct Case {
+        int aeration;
+        bool takes_x, takes_xu;
+    };
+    for (Case c : {Case{1, false, false}, Case{2, true, false}, Case{3, true, true}}) {
+        thh_registry()->fluids[kLiquidWater].aeration = c.aeration;
+        ThhNode* node = tfgetnodend_(&handle);
+        node->x = &node->x_own;
+        node->xu = &node->xu_own;
+        node->dx = node->dxu = nullptr;
+        node->fluid = nullptr;  // re-bound from the index
+        double pp = 4e5, TT = 55, xx = 1e-4, xxu = 2e-5, dp = 0, dT = 0, dx = 0, dxu = 0;
+        tfsetnodepointers(&handle, &pp, &TT, &xx, &xxu, &dp, &dT, &dx, &dxu);
+        EXPECT_EQ(node->fluid, &thh_registry()->fluids[kLiquidWater]) << c.aeration;
+        EXPECT_EQ(node->p, &pp);
+        EXPECT_EQ(node->T, &TT);
+        EXPECT_EQ(node->dp, &dp);
+        EXPECT_EQ(node->dT, &dT);
+        EXPECT_EQ(node->x, c.takes_x ? &xx : &node->x_own) << c.aeration;
+        EXPECT_EQ(node->dx, c.takes_x ? &dx : nullptr) << c.aeration;
+        EXPECT_EQ(node->xu, c.takes_xu ? &xxu : &node->xu_own) << c.aeration;
+        EXPECT_EQ(node->dxu, c.takes_xu ? &dxu : nullptr) << c.aeration;
+        // The cache follows the new state, x and xu included where they count.
+        EXPECT_EQ(node->cache_p, 4e5);
+        EXPECT_EQ(node->cache_T, 55.0);
+        EXPECT_EQ(node->cache_x, c.aeration >= 2 ? 1e-4 : -1.0) << c.aeration;
+        EXPECT_EQ(node->cache_xu, c.aeration == 3 ? 2e-5 : -1.0) << c.aeration;
+        // The writers reach the submodel's derivatives.
+        tfsetdpnode(node, 1.5);
+        tfsetdTnode(node, 2.5);
+        EXPECT_EQ(dp, 1.5);
+        EXPECT_EQ(dT, 2.5);
+        if (c.takes_xu) {
+            tfsetdxunode(node, 3.5);
+            EXPECT_EQ(dxu, 3.5);
+        }
+        node->cache_p = -1.0;
+        node->cache_T = -1000.0;
+        node->cache_x = -1.0;
+        node->cache_xu = -1.0;
+    }
 }
 
 }  // namespace
