@@ -1,10 +1,17 @@
 // Electrical-storage laws: the diffusion element, as N RC elements from their own laws or
 // from a Warburg description turned into an RC chain, and the uniform diffusion ladder.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "runtime/discontinuity.h"
+#include "runtime/end_registry.h"
+#include "runtime/global_system.h"
 #include "runtime/message_path.h"
+#include "runtime/property_slots.h"
+#include "runtime/vex_alloc.h"
 #include "submodels/storage/storage_laws.h"
 #include "tables/strinit/strinit.h"
 
@@ -21,6 +28,112 @@ int Admissible(bool test, const char* message) {
     if (test) return 1;
     ESSSignalDiscontinuity();
     if (Accepted()) return Fail(message);
+    return 1;
+}
+
+// ---- the Warburg chains of the cells --------------------------------------------------------
+//
+// Building a chain costs O(N^3) operations, and its inputs change only with the values of the
+// laws behind them. So each cell keeps, for the run, the last chain it built and copies it back
+// while N and the three pulsation inputs are the same bits, which gives exactly what a rebuild
+// would. Only a chain whose elements are all finite and positive is kept: building it had no
+// other effect, whereas one that reports a discontinuity or fails is built again, with its
+// messages, every time.
+
+struct WarburgChain {
+    const void* owner;  // the cell's handle block
+    int N;
+    std::uint64_t inputs[3];  // bits of the lowest pulsation, the imaginary part, the highest pulsation
+    double* elements;         // N resistances, then N capacitances
+};
+
+struct WarburgChains {
+    WarburgChain* chains;
+    int count;
+};
+
+void ReleaseWarburgChains(int, void*) {
+    GlobalSystem* system = GetGlobalSystem();
+    if (system == nullptr) return;
+    auto* record = static_cast<WarburgChains*>(GetRegistryEntry(system, kESSWarburgChainsEntry, 0));
+    if (record == nullptr) return;
+    for (int k = 0; k < record->count; ++k) VexFree(record->chains[k].elements);
+    VexFree(record->chains);
+    VexFree(record);
+    ReplaceRegistryEntry(system, kESSWarburgChainsEntry, 0, nullptr);
+}
+
+void InputBits(const double* wlp, const double* rwlp, const double* whp, std::uint64_t bits[3]) {
+    bits[0] = std::bit_cast<std::uint64_t>(*wlp);
+    bits[1] = std::bit_cast<std::uint64_t>(*rwlp);
+    bits[2] = std::bit_cast<std::uint64_t>(*whp);
+}
+
+WarburgChains* ChainsOfThisRun(bool create) {
+    GlobalSystem* system = GetGlobalSystem();
+    if (system == nullptr) return nullptr;
+    auto* record = static_cast<WarburgChains*>(GetRegistryEntry(system, kESSWarburgChainsEntry, 0));
+    if (record != nullptr || !create) return record;
+    record = static_cast<WarburgChains*>(VexCalloc(1, sizeof(WarburgChains)));
+    if (record == nullptr) return nullptr;
+    // Registering may stop the run; the record is freed then, and the release finds nothing.
+    struct Owner {
+        WarburgChains* record;
+        ~Owner() { VexFree(record); }
+    } owner{record};
+    VexInstallAtEndData(ReleaseWarburgChains, nullptr);
+    SetRegistryEntry(system, kESSWarburgChainsEntry, 0, record);
+    owner.record = nullptr;
+    return record;
+}
+
+WarburgChain* ChainOf(WarburgChains* record, const void* owner) {
+    if (record == nullptr) return nullptr;
+    for (int k = 0; k < record->count; ++k)
+        if (record->chains[k].owner == owner) return &record->chains[k];
+    return nullptr;
+}
+
+// Keeps a chain just built; without the memory to keep it, the next evaluation builds it again.
+void KeepChain(const void* owner, int N, const std::uint64_t inputs[3], const double* Rdiff, const double* Cdiff) {
+    for (int i = 0; i < N; ++i)
+        if (!(std::isfinite(Rdiff[i]) && Rdiff[i] > 0.0 && std::isfinite(Cdiff[i]) && Cdiff[i] > 0.0)) return;
+    WarburgChains* record = ChainsOfThisRun(true);
+    if (record == nullptr) return;
+    WarburgChain* chain = ChainOf(record, owner);
+    if (chain == nullptr) {
+        auto* grown = static_cast<WarburgChain*>(
+            VexRealloc(record->chains, sizeof(WarburgChain) * (static_cast<std::size_t>(record->count) + 1)));
+        if (grown == nullptr) return;
+        record->chains = grown;
+        chain = &record->chains[record->count++];
+        *chain = WarburgChain{owner, 0, {}, nullptr};
+    }
+    if (chain->N != N) {
+        VexFree(chain->elements);
+        chain->N = 0;
+        chain->elements = static_cast<double*>(VexMalloc(sizeof(double) * 2 * static_cast<std::size_t>(N)));
+        if (chain->elements == nullptr) return;
+        chain->N = N;
+    }
+    std::memcpy(chain->inputs, inputs, sizeof(chain->inputs));
+    std::memcpy(chain->elements, Rdiff, sizeof(double) * static_cast<std::size_t>(N));
+    std::memcpy(chain->elements + N, Cdiff, sizeof(double) * static_cast<std::size_t>(N));
+}
+
+// The cell's chain: the kept one while its inputs are unchanged, else built afresh.
+int CellWarburgRCChain(const void* owner, int N, double* wlp, double* rwlp, double* whp, double* Rdiff,
+                       double* Cdiff) {
+    std::uint64_t inputs[3];
+    InputBits(wlp, rwlp, whp, inputs);
+    const WarburgChain* kept = ChainOf(ChainsOfThisRun(false), owner);
+    if (kept != nullptr && kept->N == N && N > 0 && std::memcmp(kept->inputs, inputs, sizeof(inputs)) == 0) {
+        std::memcpy(Rdiff, kept->elements, sizeof(double) * static_cast<std::size_t>(N));
+        std::memcpy(Cdiff, kept->elements + N, sizeof(double) * static_cast<std::size_t>(N));
+        return 1;
+    }
+    if (!ESSWarburgRCChain(N, wlp, rwlp, whp, Rdiff, Cdiff)) return 0;
+    KeepChain(owner, N, inputs, Rdiff, Cdiff);
     return 1;
 }
 
@@ -97,7 +210,7 @@ int ESSDiffusion3_(int modeling, int N, double* soc, double* T, double* I, int* 
             return Fail("\nError in evaluation of diffusion time coefficient filename or expression.\n");
         if (!Admissible(*dtc > 0.0, "\ndiffusion time coefficient must be strictly positive.\n")) return 0;
         ESSWarburgFromTimeCoefficient_(dssr, dtc, wlp, rwlp, whp);
-        return ESSWarburgRCChain(N, wlp, rwlp, whp, Rdiff, Cdiff);
+        return CellWarburgRCChain(hDssr, N, wlp, rwlp, whp, Rdiff, Cdiff);
     }
     if (modeling == 3) {
         *dssr = 0.0;
@@ -113,7 +226,7 @@ int ESSDiffusion3_(int modeling, int N, double* soc, double* T, double* I, int* 
         if (streval(hWhp, x, whp) != 1)
             return Fail("\nError in evaluation of diffusion Warburg highest pulsation filename or expression.\n");
         if (!Admissible(*whp > 0.0, "\ndiffusion steady-state resistance must be strictly positive.\n")) return 0;
-        return ESSWarburgRCChain(N, wlp, rwlp, whp, Rdiff, Cdiff);
+        return CellWarburgRCChain(hRwlp, N, wlp, rwlp, whp, Rdiff, Cdiff);
     }
     *dssr = 0.0;
     *dtc = 0.0;
@@ -216,17 +329,25 @@ int ESSWarburgRCChain(int N, double* wlp, double* rwlp, double* whp, double* Rdi
     // With N = 1 the exponent is infinite; only its zeroth powers are used.
     const double e = std::pow(*whp / w0, 1.0 / (N - 1));
     const double f = std::pow(e, 0.5);
+    const auto admissible = [](double x) { return std::isfinite(x) && x > 0.0; };
+    const bool admissibleInputs = admissible(*wlp) && admissible(*rwlp) && admissible(*whp);
     for (int i = 0; i < N; ++i) {
         const double w = -ESSWarburgPulsation(i, w0, e);
         Cdiff[i] = ESSWarburgCapacitance(N, i, f, e, d, w0);
         Rdiff[i] = 1.0 / (w * Cdiff[i]);
-        // A chain long enough for the powers of e to overflow gives no usable element.
-        if (!std::isfinite(Rdiff[i])) {
-            VexFprintf(stderr, "\ndiffusion resistance %d must be strictly positive.\n", i);
-            return 0;
-        }
-        if (!std::isfinite(Cdiff[i])) {
-            VexFprintf(stderr, "\ndiffusion capacitance %d must be strictly positive.\n", i);
+        // An element that is not a finite number is of no use. From admissible inputs it comes of a
+        // chain long enough for the products of the powers of e to overflow.
+        if (!std::isfinite(Rdiff[i]) || !std::isfinite(Cdiff[i])) {
+            if (admissibleInputs)
+                VexFprintf(stderr,
+                           "\nWarburg RC chain cannot be built with %d diffusion lumped states (Warburg lowest "
+                           "pulsation %g rad/s, highest %g rad/s): element %d overflows; fewer lumped states are "
+                           "needed.\n",
+                           N, *wlp, *whp, i);
+            else if (!std::isfinite(Rdiff[i]))
+                VexFprintf(stderr, "\ndiffusion resistance %d must be strictly positive.\n", i);
+            else
+                VexFprintf(stderr, "\ndiffusion capacitance %d must be strictly positive.\n", i);
             return 0;
         }
         if (!(Rdiff[i] > 0.0)) {

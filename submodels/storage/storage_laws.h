@@ -89,6 +89,8 @@ int ESSDiffusion3_(int modeling, int N, double* soc, double* T, double* I, int* 
 int ESSWarburgFromTimeCoefficient_(double* dssr, double* dtc, double* wlp, double* rwlp, double* whp);
 // N elements of the RC chain that stands for the Warburg element. 0 after a message for
 // N <= 0 or an element that is not a finite number.
+// ESSDiffusion3_ keeps each cell's last chain for the run under this registry name.
+inline constexpr char kESSWarburgChainsEntry[] = "ESS_Warburg_Chains";
 int ESSWarburgRCChain(int N, double* wlp, double* rwlp, double* whp, double* Rdiff, double* Cdiff);
 double ESSWarburgCoefficient(int N, int i, int k, double x, double b);
 double ESSWarburgPulsation(int i, double w0, double e);

@@ -557,8 +557,14 @@ void thairwfromwetbulb_(double* p, double* T, double* Twb, double* w, int* once)
 
 double thairmixstreams_(double* p, double* m, double* h, double* w, int* n, double* total, double* T, double* hmix,
                         double* wmix) {
+    // With no stream there is nothing to mix, and no element to read.
+    if (*n < 1) {
+        VexFprintf(stderr, "\nNumber of streams mixed by thairmixstreams_ (%d) must be at least 1.\n", *n);
+        VexFprintf(stderr, "\nTerminating the program.");
+        ThStop();
+    }
     ThAirRecord();
-    const int count = std::max(*n, 1);
+    const int count = *n;
     double sum = 0.0;
     for (int i = 0; i < count; ++i) sum += std::max(m[i], 0.0);
     double hs = 0.0, cw = 0.0, c = 0.0;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "runtime/discontinuity.h"
@@ -38,6 +39,27 @@ bool EvaluateDefinition(int kind, int handle, const ThCoefficients& c, double T,
         default:
             return true;
     }
+}
+
+// Divides by a heat capacity (or a density x specific heat) that must be positive. A zero one,
+// as the positivity clamp gives, would hand the integrator an infinite or not-a-number rate or
+// diffusivity, so at an accepted point it is refused (false, the caller prints and fails).
+// Between accepted points the clamp only reports a would-be switch, and so does this: the step
+// ends where the capacity stops being positive and fails there, while a trial step that probes
+// such a temperature gets the quotient, or 0 where that is not finite, and goes on.
+bool DivideByCapacity(double numerator, double capacity, double* quotient) {
+    if (capacity > 0.0) {
+        *quotient = numerator / capacity;
+        return true;
+    }
+    if (GetDiscontinuityFlag() == kEvalAccepted) {
+        *quotient = 0.0;
+        return false;
+    }
+    Report();
+    const double q = numerator / capacity;
+    *quotient = std::isfinite(q) ? q : 0.0;
+    return true;
 }
 
 void NoDiffusivityMessage(double rhoCp, double T, int index) {
@@ -122,9 +144,7 @@ double SolidOnly(double* T, int* index, int property, const char* name, const ch
         status = std::max(status, thSolidProp(m, kThDensity, *T, &rho));
         status = std::max(status, thSolidProp(m, kThConductivity, *T, &lambda));
         status = std::max(status, thSolidProp(m, kThSpecificHeat, *T, &cp));
-        if (rho * cp > 0.0) {
-            value = lambda / (rho * cp);
-        } else {
+        if (!DivideByCapacity(lambda, rho * cp, &value)) {
             NoDiffusivityMessage(rho * cp, *T, *index);
             status = 2;
         }
@@ -350,13 +370,10 @@ int thalpha2ti_(int* region, double* T, int* index, double* value) {
     int status = thrhoti_(region, T, index, &rho);
     status = std::max(status, thlamti_(region, T, index, &lambda));
     status = std::max(status, thcpti_(region, T, index, &cp));
-    // A clamped density or specific heat leaves no diffusivity to give.
-    if (!(rho * cp > 0.0)) {
+    if (!DivideByCapacity(lambda, rho * cp, value)) {
         NoDiffusivityMessage(rho * cp, *T, *index);
-        *value = 0.0;
         return 2;
     }
-    *value = lambda / (rho * cp);
     return status;
 }
 
@@ -401,16 +418,13 @@ int thsolidfracti_(int* region, double* T, int* index, double* fraction) {
 int thtempderiv_(double* T, double* heatFlow, double* mass, int s[2], double* specificHeat, double* dTdt) {
     const int status = thcpti_(&s[1], T, &s[0], specificHeat);
     const double capacity = *specificHeat * *mass;
-    // A clamped specific heat or a zero mass leaves the temperature without a rate.
-    if (!(capacity > 0.0)) {
+    if (!DivideByCapacity(*heatFlow, capacity, dTdt)) {
         VexFprintf(stderr,
                    "\nHeat capacity (%f J/K at T = %f degC) of thermal material with solid type index %d must be "
                    "greater than zero.\n",
                    capacity, *T, s[0]);
-        *dTdt = 0.0;
         return 2;
     }
-    *dTdt = *heatFlow / capacity;
     return status;
 }
 

@@ -204,8 +204,13 @@ TEST_F(CellInit, EachOptionOutOfRangeIsFatal) {
             if (o.index == 7 && value > 1) ip[6] = 3;  // keep the text list of the model's set
             ip[o.index] = value;
             const ScriptResult r = InitCell();
-            const std::string line =
-                "\n" + std::string(o.label) + " must be in range [1.." + std::to_string(o.high) + "].\n";
+            // Appended piece by piece: inserting in front of a temporary string ("\n" + std::string(...))
+            // draws a false buffer-size warning from the optimiser.
+            std::string line = "\n";
+            line += o.label;
+            line += " must be in range [1..";
+            line += std::to_string(o.high);
+            line += "].\n";
             EXPECT_TRUE(EndsWithText(r.err, line + kFatal)) << o.label << " = " << value;
             EXPECT_TRUE(r.Fatal()) << o.label;
         }

@@ -8,11 +8,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "runtime/end_registry.h"
+#include "runtime/property_slots.h"
 #include "submodels/python_reference.h"
 #include "submodels/storage/cell_fixture.h"
 #include "tables/splines/grid_spline_eval.h"
@@ -56,12 +59,109 @@ TEST_F(Laws, WarburgChainOfManyElementsAndItsOverflow) {
             EXPECT_NEAR(ratio, std::pow(1000.0 / (0.1 / 11.6), 1.0 / 7), 1e-9 * ratio);
         }
     }
-    std::vector<double> big(400);
+    std::vector<double> bigR(400), bigC(400);
     whp = 1e300;
     wlp = 1e-300;
     CaptureOutput();
-    EXPECT_EQ(ESSWarburgRCChain(400, &wlp, &rwlp, &whp, big.data(), big.data() + 200), 0);
-    EXPECT_TRUE(ContainsText(Captured().err, "must be strictly positive.\n"));
+    EXPECT_EQ(ESSWarburgRCChain(400, &wlp, &rwlp, &whp, bigR.data(), bigC.data()), 0);
+    EXPECT_TRUE(ContainsText(Captured().err, "\nWarburg RC chain cannot be built with 400 diffusion lumped states"));
+
+    // Some two hundred elements over five decades already overflow; the message names N.
+    std::vector<double> R200(200), C200(200);
+    wlp = 1.16;
+    whp = 1e4;
+    CaptureOutput();
+    EXPECT_EQ(ESSWarburgRCChain(200, &wlp, &rwlp, &whp, R200.data(), C200.data()), 0);
+    EXPECT_EQ(Captured().err,
+              "\nWarburg RC chain cannot be built with 200 diffusion lumped states (Warburg lowest pulsation 1.16 "
+              "rad/s, highest 10000 rad/s): element 0 overflows; fewer lumped states are needed.\n");
+    // A zero imaginary part is no overflow: the element is named.
+    rwlp = 0;
+    CaptureOutput();
+    EXPECT_EQ(ESSWarburgRCChain(8, &wlp, &rwlp, &whp, R200.data(), C200.data()), 0);
+    EXPECT_EQ(Captured().err, "\ndiffusion capacitance 0 must be strictly positive.\n");
+}
+
+// Handles of the Warburg laws of one cell, opened from expressions.
+struct WarburgLaws {
+    int h[5] = {-1, -1, -1, -1, -1};  // dssr, dtc, rwlp, wlp, whp
+
+    bool Open(int modeling, std::string dssr, std::string dtc, std::string rwlp, std::string wlp, std::string whp) {
+        return ESSInitDiffusion3_(modeling, 0, dssr.data(), dtc.data(), rwlp.data(), wlp.data(), whp.data(), nullptr,
+                                  nullptr, 1, 1, 1, 1, &h[0], &h[1], &h[2], &h[3], &h[4], nullptr, nullptr) == 1;
+    }
+};
+
+struct WarburgValues {
+    double dssr = 0, dtc = 0, rwlp = 0, wlp = 0, whp = 0;
+};
+
+int Diffusion(int modeling, int N, double T, WarburgLaws& laws, WarburgValues& w, double* R, double* C) {
+    double soc = 50, I = 0;
+    return ESSDiffusion3_(modeling, N, &soc, &T, &I, &laws.h[0], &laws.h[1], &laws.h[2], &laws.h[3], &laws.h[4],
+                          nullptr, nullptr, &w.dssr, &w.dtc, &w.rwlp, &w.wlp, &w.whp, R, C);
+}
+
+// A cell keeps its chain while the law values behind it stay the same: what it gets is, bit for
+// bit, the chain built afresh from those values, whatever it did with its arrays in between,
+// whichever other cell evaluated meanwhile and whatever N it asks for.
+TEST_F(Laws, WarburgChainOfACellIsKeptWhileItsInputsAreUnchanged) {
+    WarburgLaws a, b;
+    ASSERT_TRUE(a.Open(3, "1", "1", "0.001*(1+0.01*Temp)", "0.1", "1000"));
+    ASSERT_TRUE(b.Open(4, "0.0009*(1+0.02*Temp)", "300", "1", "1", "1"));
+    EXPECT_EQ(GetRegistryEntry(s, kESSWarburgChainsEntry, 0), nullptr);
+    struct Step {
+        WarburgLaws* laws;
+        int modeling, N;
+        double T;
+    };
+    const Step steps[] = {{&a, 3, 40, 25}, {&a, 3, 40, 25}, {&b, 4, 40, 25}, {&a, 3, 40, 25}, {&a, 3, 40, 30},
+                          {&b, 4, 40, 25}, {&b, 4, 40, 35}, {&a, 3, 40, 30}, {&a, 3, 60, 30}, {&a, 3, 60, 30},
+                          {&a, 3, 40, 30}, {&b, 4, 12, 35}, {&b, 4, 12, 35}};
+    int k = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(k++);
+        std::vector<double> R(step.N, -1.0), C(step.N, -1.0), freshR(step.N), freshC(step.N);
+        WarburgValues w;
+        ASSERT_EQ(Diffusion(step.modeling, step.N, step.T, *step.laws, w, R.data(), C.data()), 1) << Captured().err;
+        ASSERT_NE(GetRegistryEntry(s, kESSWarburgChainsEntry, 0), nullptr);
+        ASSERT_EQ(ESSWarburgRCChain(step.N, &w.wlp, &w.rwlp, &w.whp, freshR.data(), freshC.data()), 1);
+        EXPECT_EQ(std::memcmp(R.data(), freshR.data(), sizeof(double) * step.N), 0);
+        EXPECT_EQ(std::memcmp(C.data(), freshC.data(), sizeof(double) * step.N), 0);
+        // The cell scales its arrays afterwards; what is kept is not touched by that.
+        for (int i = 0; i < step.N; ++i) R[i] *= 3.0, C[i] /= 3.0;
+    }
+    EXPECT_EQ(Captured().err, "");
+    // The chains go with the run.
+    VexcallAtEnd(0);
+    EXPECT_EQ(GetRegistryEntry(s, kESSWarburgChainsEntry, 0), nullptr);
+}
+
+// Chains that fail or report a discontinuity are built again every time, so every call gives
+// its message or its report; and nothing of them is kept.
+TEST_F(Laws, WarburgChainsThatFailOrReportAreNotKept) {
+    WarburgLaws overflow, negative;
+    ASSERT_TRUE(overflow.Open(3, "1", "1", "0.001", "1.16", "1e4"));
+    // An imaginary part that turns negative above 50 degC gives negative elements.
+    ASSERT_TRUE(negative.Open(3, "1", "1", "0.001*(50-Temp)", "0.1", "1000"));
+    WarburgValues w;
+    std::vector<double> R(200), C(200);
+    for (int call = 0; call < 2; ++call) {
+        CaptureOutput();
+        EXPECT_EQ(Diffusion(3, 200, 25, overflow, w, R.data(), C.data()), 0);
+        EXPECT_TRUE(ContainsText(Captured().err, "with 200 diffusion lumped states")) << call;
+
+        int check = kEvalCheck;
+        SetDiscontinuityFlag(&check);
+        EXPECT_EQ(Diffusion(3, 8, 60, negative, w, R.data(), C.data()), 1);
+        EXPECT_EQ(GetDiscontinuityStatus(), kDiscHard) << call;
+        int accepted = kEvalAccepted;
+        SetDiscontinuityFlag(&accepted);
+        CaptureOutput();
+        EXPECT_EQ(Diffusion(3, 8, 60, negative, w, R.data(), C.data()), 0);
+        EXPECT_EQ(Captured().err, "\ndiffusion steady-state resistance must be strictly positive.\n") << call;
+    }
+    EXPECT_EQ(GetRegistryEntry(s, kESSWarburgChainsEntry, 0), nullptr);
 }
 
 TEST_F(Laws, OcvDerivativeGridBracketsEveryTemperature) {

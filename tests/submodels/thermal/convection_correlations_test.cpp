@@ -86,6 +86,15 @@ TEST_F(Convection, HorizontalPlatesIgnoreTheLengthRatio) {
         }
 }
 
+// The laws either side of a bound differ in their leading digits, so a few ulps tell them
+// apart; exact equality would also compare the library's cube root with the compiler's
+// folded one.
+::testing::AssertionResult WithinUlps(double actual, double expected, int ulps = 4) {
+    const double tolerance = ulps * (std::nextafter(std::fabs(expected), INFINITY) - std::fabs(expected));
+    if (std::fabs(actual - expected) <= tolerance) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << actual << " is not within " << ulps << " ulps of " << expected;
+}
+
 TEST_F(Convection, PiecewiseLawsSwitchStrictlyBelowTheirBounds) {
     double Pr = 0.8, Nu = 0;
     const double pr3 = std::cbrt(Pr);
@@ -97,18 +106,22 @@ TEST_F(Convection, PiecewiseLawsSwitchStrictlyBelowTheirBounds) {
                                            {4000, {0.683, 0.466}, {0.193, 0.618}},
                                            {40000, {0.193, 0.618}, {0.027, 0.805}}}) {
         double Re = std::nextafter(b.bound, 0.0);
-        EXPECT_EQ(thcylforcednu_(&Pr, &Re, &Nu), b.below[0] * std::pow(Re, b.below[1]) * pr3) << b.bound;
+        EXPECT_TRUE(WithinUlps(thcylforcednu_(&Pr, &Re, &Nu), b.below[0] * std::pow(Re, b.below[1]) * pr3))
+            << b.bound;
         Re = b.bound;
-        EXPECT_EQ(thcylforcednu_(&Pr, &Re, &Nu), b.at[0] * std::pow(Re, b.at[1]) * pr3) << b.bound;
-        EXPECT_EQ(Nu, b.at[0] * std::pow(Re, b.at[1]) * pr3);
+        EXPECT_TRUE(WithinUlps(thcylforcednu_(&Pr, &Re, &Nu), b.at[0] * std::pow(Re, b.at[1]) * pr3)) << b.bound;
+        EXPECT_TRUE(WithinUlps(Nu, b.at[0] * std::pow(Re, b.at[1]) * pr3));
+        // Neighbouring laws are far apart at the bound, so the tolerance cannot take one for the other.
+        EXPECT_FALSE(WithinUlps(Nu, b.below[0] * std::pow(Re, b.below[1]) * pr3, 1 << 20)) << b.bound;
     }
     double Re = std::nextafter(15131.7, 0.0);
     thplateforcednu_(&Pr, &Re, &Nu);
-    EXPECT_EQ(Nu, 0.664 * std::sqrt(Re) * pr3);
+    EXPECT_TRUE(WithinUlps(Nu, 0.664 * std::sqrt(Re) * pr3));
     const double laminar = Nu;
     Re = 15131.7;
     thplateforcednu_(&Pr, &Re, &Nu);
-    EXPECT_EQ(Nu, 0.037 * std::pow(Re, 0.8) * pr3);
+    EXPECT_TRUE(WithinUlps(Nu, 0.037 * std::pow(Re, 0.8) * pr3));
+    EXPECT_FALSE(WithinUlps(Nu, 0.664 * std::sqrt(Re) * pr3, 1 << 20));
     EXPECT_NEAR(laminar / Nu, 1.0, 1e-4);
 }
 

@@ -141,6 +141,26 @@ TEST_F(MoistAir, TemperatureInvertsEnthalpy) {
         << Err();
 }
 
+// Mixing no stream is refused before any stream is read (the arrays are absent here) and
+// stops the run; the outputs are left as they were.
+TEST_F(MoistAir, MixingNoStreamIsRefused) {
+    for (int n : {0, -3}) {
+        double p = 1.01325e5, total = -1, T = -1, hmix = -1, wmix = -1;
+        EXPECT_EQ(Run([&] { thairmixstreams_(&p, nullptr, nullptr, nullptr, &n, &total, &T, &hmix, &wmix); }),
+                  kGuardStopped)
+            << n;
+        EXPECT_EQ(s->exitCode, 1);
+        std::string message = "\nNumber of streams mixed by thairmixstreams_ (";
+        message += std::to_string(n);
+        message += ") must be at least 1.\n\nTerminating the program.";
+        EXPECT_EQ(Err(), message);
+        EXPECT_EQ(total, -1.0);
+        EXPECT_EQ(T, -1.0);
+        EXPECT_EQ(hmix, -1.0);
+        EXPECT_EQ(wmix, -1.0);
+    }
+}
+
 // The wet bulb of saturated air is its temperature; a wet bulb above boiling is reset with
 // its message once per flag; below, the humidity ratio from it gives it back.
 TEST_F(MoistAir, WetBulb) {

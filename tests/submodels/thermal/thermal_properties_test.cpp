@@ -255,6 +255,60 @@ TEST_F(Properties, ATemperatureRateNeedsAPositiveHeatCapacity) {
     EXPECT_NE(Err().find("\nFatal error in salpha2ti_ at 130.000000 degC for solid index 1!\n"), std::string::npos);
 }
 
+// Between accepted points a capacity that is not positive fails nothing: the rate and the
+// diffusivities stay finite, a check reports the discontinuity (also where the clamp has
+// nothing to report, its zero branch held with the value still negative), and the run
+// stops only at the accepted point.
+TEST_F(Properties, BetweenAcceptedPointsANonPositiveCapacityIsOnlyReported) {
+    struct Case {
+        const char* name;
+        double acceptedAt;  // sets the branches of the clamp
+        double T;
+        double mass;
+        double rate;  // expected dT/dt for q = 50
+        double alpha;  // expected diffusivities
+        int status;    // of thtempderiv_ and thalpha2ti_
+    };
+    const Case cases[] = {
+        // Branches on the value: a negative specific heat passes, and so does its rate.
+        {"negative specific heat", 70, 130, 2, 50 / (-50.0 * 2), 10 / (-100.0 * -50.0), 0},
+        // Branches on zero: the capacity is zero, the rate and diffusivity 0 in place of infinities.
+        {"clamped specific heat", 130, 130, 2, 0, 0, 1},
+        // No mass: no rate, the diffusivity is unaffected.
+        {"zero mass", 70, 70, 0, 0, 10 / (500.0 * 250.0), 0},
+    };
+    for (const Case& c : cases) {
+        for (int flag : {kEvalOrdinary, kEvalCheck}) {
+            SCOPED_TRACE(std::string(c.name) + (flag == kEvalCheck ? " (check)" : " (ordinary)"));
+            ThermalTest::TearDown();
+            ThermalTest::SetUp();
+            Falling(1);
+            int s[2] = {1, 0}, region = 0, one = 1;
+            double T = c.acceptedAt, q = 50, mass = c.mass, cp = -1, rate = -1, alpha = -1;
+            thtempderiv_(&T, &q, &mass, s, &cp, &rate);
+            thalpha2ti_(&region, &T, &one, &alpha);
+            Err();
+            T = c.T;
+            Flag(flag);
+            EXPECT_EQ(thtempderiv_(&T, &q, &mass, s, &cp, &rate), c.status);
+            EXPECT_NEAR(rate, c.rate, 1e-12 * std::fabs(c.rate));
+            EXPECT_EQ(thalpha2ti_(&region, &T, &one, &alpha), c.status);
+            EXPECT_NEAR(alpha, c.alpha, 1e-12 * c.alpha);
+            double solidAlpha = -1;
+            EXPECT_EQ(Run([&] { solidAlpha = salpha2ti_(&T, &one); }), 0);
+            EXPECT_NEAR(solidAlpha, c.alpha, 1e-12 * c.alpha);
+            const std::string err = Err();
+            EXPECT_EQ(err.find("must be greater than zero"), std::string::npos) << err;
+            EXPECT_EQ(Status(), flag == kEvalCheck ? kDiscHard : flag);
+            // The accepted point that follows refuses it.
+            Flag(kEvalAccepted);
+            EXPECT_EQ(thtempderiv_(&T, &q, &mass, s, &cp, &rate), 2);
+            EXPECT_EQ(rate, 0.0);
+            EXPECT_NE(Err().find("\nHeat capacity (0.000000 J/K at T = "), std::string::npos);
+        }
+    }
+}
+
 TEST_F(Properties, SolidOnlyEntriesWarnForPhaseChangeMaterialsAndStopOnFailures) {
     PhaseChange(20, 30, 25, 15, 28, 22);
     int one = 1;
