@@ -239,9 +239,34 @@ TEST_F(HelmholtzTerms, CachesServeRepeatsAndKeepWhatAChangeLeaves) {
     Equation plain(3);
     for (int k = 0; k < 10; ++k) plain(k, 0.9, 1.1);
     for (int k = 11; k <= 15; ++k) {
-        EXPECT_EQ(plain.Slot(k)->key_tau, 0.0);
-        EXPECT_EQ(plain.Slot(k)->key_delta, 0.0);
+        EXPECT_TRUE(std::isnan(plain.Slot(k)->key_tau));
+        EXPECT_TRUE(std::isnan(plain.Slot(k)->key_delta));
         EXPECT_TRUE(std::all_of(plain.Slot(k)->values, plain.Slot(k)->values + 10, [](double v) { return v == 0.0; }));
+    }
+}
+
+TEST_F(HelmholtzTerms, AFreshCacheAnswersAStateAtZeroAsAUsedOneDoes) {
+    // An empty cache holds no state: a first call at delta = 0 or tau = 0 must be computed, not
+    // answered with the empty slots' zeros, so that it gives what the same call gives after
+    // other states (NaN counting as equal to NaN).
+    auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    const double states[][2] = {{0.0, 1.3}, {0.8, 0.0}, {0.0, 0.0}};
+    for (int row : {3, 40, 44}) {
+        for (int k = 0; k < 10; ++k) {
+            for (const auto& st : states) {
+                SCOPED_TRACE("row " + std::to_string(row) + " function " + std::to_string(k) + " at " +
+                             std::to_string(st[0]) + ", " + std::to_string(st[1]));
+                Equation fresh(row), used(row);
+                for (int j = 0; j < 10; ++j) used(j, 0.9, 1.1);
+                const double first = fresh(k, st[0], st[1]), later = used(k, st[0], st[1]);
+                EXPECT_TRUE(same(first, later)) << first << " against " << later;
+            }
+        }
+    }
+    Equation fresh(3);
+    for (int k = 1; k <= 25; ++k) {
+        EXPECT_TRUE(std::isnan(fresh.Slot(k)->key_tau)) << "slot " << k;
+        EXPECT_TRUE(std::isnan(fresh.Slot(k)->key_delta)) << "slot " << k;
     }
 }
 

@@ -292,6 +292,34 @@ TEST_F(TpfMixture, AWeightOfZeroAddsNothingAndCachesKeepTheirKeys) {
     tpf_departure_cache_free(c);
 }
 
+TEST_F(TpfMixture, AFreshDepartureCacheAnswersAStateAtZeroAsAUsedOneDoes) {
+    // A first call at delta = 0 or tau = 0 is computed, not answered from the empty slots: it
+    // gives what the same call gives after other states (NaN counting as equal to NaN).
+    using Departure = double (*)(TpfDepartureSet*, TpfDepartureCache*, double, double);
+    const Departure functions[] = {tpf_departure_terms,    tpf_departure_alpha_d,   tpf_departure_alpha_dd,
+                                   tpf_departure_alpha_ddd, tpf_departure_alpha_t,   tpf_departure_alpha_tt,
+                                   tpf_departure_alpha_ttt, tpf_departure_alpha_dt,  tpf_departure_alpha_dtt,
+                                   tpf_departure_alpha_ddt};
+    auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    const double states[][2] = {{0.0, 1.3}, {0.7, 0.0}, {0.0, 0.0}};
+    TpfDepartureSet* s = tpf_departure_set(11);
+    ASSERT_NE(s, nullptr);
+    for (int k = 0; k < 10; ++k) {
+        for (const auto& st : states) {
+            SCOPED_TRACE("function " + std::to_string(k) + " at " + std::to_string(st[0]) + ", " +
+                         std::to_string(st[1]));
+            TpfDepartureCache* fresh = tpf_departure_cache_new();
+            TpfDepartureCache* used = tpf_departure_cache_new();
+            for (Departure f : functions) f(s, used, 0.7, 1.3);
+            const double first = functions[k](s, fresh, st[0], st[1]);
+            const double later = functions[k](s, used, st[0], st[1]);
+            EXPECT_TRUE(same(first, later)) << first << " against " << later;
+            tpf_departure_cache_free(fresh);
+            tpf_departure_cache_free(used);
+        }
+    }
+}
+
 TEST_F(TpfMixture, EveryDeparturePowerIsItsOwnExponentialWhenTermsShareIt) {
     // Terms with equal exponents take one another's powers; each stored power and term value
     // must still be exactly what its own exponential gives, whichever of delta and tau moved.
