@@ -949,8 +949,12 @@ def ecs_rows():
 MBWR_TABLE_ROWS = 24
 # What the rows of two sets take from elsewhere, by database code.
 MBWR_NOTES = {
-    1: "normal hydrogen takes the only open set, parahydrogen's, with its own limits and critical constants",
-    38: "the source states no gamma: rho_gamma is the row's 8.3776661 mol/dm3, at which the pressure at T_c is p_c within 1.4e-4",
+    1: "normal hydrogen takes the only open set, parahydrogen's, with its own limits and critical constants; "
+       "the set's own critical point, where the set-up refines it, is parahydrogen's: 32.938 K, 1283.79 kPa, "
+       "15.556 mol/dm3",
+    38: "the source states no gamma: rho_gamma is the row's 8.3776661 mol/dm3, at which the pressure at T_c is p_c "
+        "within 1.4e-4; the set's own critical point, where the set-up refines it, is 291.617 K, 6045.13 kPa, "
+        "8.22401 mol/dm3, not the columns' 289.74 K, 5821 kPa, 11 mol/dm3",
 }
 MBWR_WORDS = 43
 MBWR_COLUMNS = ["T_min_K", "T_max_K", "p_max_kPa", "rho_max_mol_per_dm3", "molar_mass_g_per_mol", "T_crit_K",
