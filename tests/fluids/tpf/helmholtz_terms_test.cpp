@@ -1,8 +1,8 @@
 // The Helmholtz table and the residual terms: every filled row against the pack's independent
-// self-check, the table's told rows, groups and flags, the ten derivatives of every row against
-// central differences, the specialised power tables against the general formula, and the value
-// caches (what a repeated or a tau-only call recomputes, what a set without extended terms never
-// touches, third derivatives where a Gaussian term's zero factor meets a zero base).
+// self-check, the table's documented rows, groups and flags, the ten derivatives of every row
+// against central differences, the specialised power tables against the general formula, and the
+// value caches (what a repeated or a tau-only call recomputes, what a set without extended terms
+// never touches, third derivatives where a Gaussian term's zero factor meets a zero base).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,7 +81,7 @@ TEST_F(HelmholtzTerms, EveryRowGivesThePacksPressureWhereItsSelfCheckTookIt) {
     EXPECT_EQ(rows, 57);
 }
 
-TEST_F(HelmholtzTerms, TheTableHoldsItsToldRowsGroupsAndFlags) {
+TEST_F(HelmholtzTerms, TheTableHoldsItsDocumentedRowsGroupsAndFlags) {
     for (int row = 0; row < kHelmholtzRows; ++row) {
         SCOPED_TRACE("row " + std::to_string(row));
         const double* r = HelmholtzParameterTable[row];
@@ -99,11 +99,12 @@ TEST_F(HelmholtzTerms, TheTableHoldsItsToldRowsGroupsAndFlags) {
         EXPECT_EQ(r[flag], row <= 43 || (row >= 45 && row <= 53) ? 1.0 : 0.0);
         EXPECT_TRUE(std::all_of(r + flag + 1, r + kHelmholtzWords, [](double v) { return v == 0.0; }));
     }
-    struct Told {
+    struct Documented {
         int row, n, m;
     };
-    for (const Told t : {Told{3, 21, 0}, Told{6, 12, 0}, Told{11, 16, 0}, Told{14, 16, 9}, Told{40, 15, 3},
-                         Told{44, 32, 4}, Told{57, 39, 5}}) {
+    for (const Documented t : {Documented{3, 21, 0}, Documented{6, 12, 0}, Documented{11, 16, 0},
+                               Documented{14, 16, 9}, Documented{40, 15, 3}, Documented{44, 32, 4},
+                               Documented{57, 39, 5}}) {
         HelmholtzParameterSet s{};
         tpf_helm_parameters_fill(&s, HelmholtzParameterTable[t.row]);
         EXPECT_EQ(s.n_terms, t.n) << t.row;

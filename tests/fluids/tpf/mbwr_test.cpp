@@ -1,5 +1,5 @@
-// The MBWR model: its table as told, the coefficient records, every set against its own exact
-// 50-term Helmholtz row (an independent evaluation of the same equation), its derivatives
+// The MBWR model: its table as documented, the coefficient records, every set against its own
+// exact 50-term Helmholtz row (an independent evaluation of the same equation), its derivatives
 // against central differences, and a methane fluid's solvers, two-phase functions and the
 // phase-side memory of its density solver under the discontinuity protocol.
 #include <gtest/gtest.h>
@@ -42,9 +42,9 @@ protected:
     }
 };
 
-TEST_F(Mbwr, TheTableHoldsTheToldColumnsAndMethanesCheckValues) {
+TEST_F(Mbwr, TheTableHoldsTheDocumentedColumnsAndMethanesCheckValues) {
     // T_min, T_max, p_max, rho_max, M, T_c, p_c, rho_c, rho_gamma, R, omega of rows 0 to 13.
-    const double told[14][11] = {
+    const double documented[14][11] = {
         {13.8, 400, 121000, 44, 2.01594, 32.938, 1283.77, 15.556, 15.6173762, 8.31434, -0.218},
         // Normal hydrogen: parahydrogen's set, whose critical point is parahydrogen's.
         {13.957, 400, 121000, 38.148, 2.01594, 33.19, 1315, 14.94, 15.6173762, 8.31434, -0.214},
@@ -70,7 +70,7 @@ TEST_F(Mbwr, TheTableHoldsTheToldColumnsAndMethanesCheckValues) {
             continue;
         }
         EXPECT_EQ(std::vector<double>(TpfMbwrTable[row], TpfMbwrTable[row] + 11),
-                  std::vector<double>(told[row], told[row] + 11));
+                  std::vector<double>(documented[row], documented[row] + 11));
     }
     // Methane: b1 .. b5, b20 and b32.
     const double* b = TpfMbwrTable[6] + 11;

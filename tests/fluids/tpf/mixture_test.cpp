@@ -32,7 +32,7 @@ const double* PairRow(int a, int b) {
 
 // ---- tables ----
 
-TEST(TpfMixtureTables, KeysToldRowsAndUnresolvedKeys) {
+TEST(TpfMixtureTables, KeysDocumentedRowsAndUnresolvedKeys) {
     // First, a few inner and the last keys of the table's order; no key repeats in either order.
     const std::vector<std::pair<int, int>> spots = {{28, 36}, {28, 1}, {36, 1}, {0, 40}, {9, 11}, {35, 5}, {5, 34}};
     const int at[] = {0, 1, 18, 29, 102, 223, 226};
@@ -45,18 +45,18 @@ TEST(TpfMixtureTables, KeysToldRowsAndUnresolvedKeys) {
             const double *a = TpfBinaryPairTable[i], *b = TpfBinaryPairTable[j];
             EXPECT_FALSE((a[0] == b[0] && a[1] == b[1]) || (a[0] == b[1] && a[1] == b[0])) << i << " " << j;
         }
-    struct Told {
+    struct Documented {
         int a, b;
         std::vector<double> head;  // columns 2-7
     };
-    const Told told[] = {
+    const Documented documented[] = {
         {28, 2, {11, 0.99809883, 0.979273013, 0.998721377, 1.013950311, 1}},
         {28, 4, {12, 1.02262449, 0.975665369, 0.999518072, 1.002806594, 1}},
         {28, 36, {8, 1, 3.159776855, 1, 0.881405683, 0}},
         {9, 20, {12, 1.00052, 0.948538, 0.993346, 1.02211, -0.277708}},
         {0, 40, {0, 1, 1, 1, 1, 0}},
     };
-    for (const Told& t : told) {
+    for (const Documented& t : documented) {
         const double* r = PairRow(t.a, t.b);
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(std::vector<double>(r + 2, r + 8), t.head) << t.a << "-" << t.b;
@@ -85,7 +85,7 @@ TEST(TpfMixtureTables, KeysToldRowsAndUnresolvedKeys) {
     EXPECT_EQ(PairRow(37, 4)[2], -1);
 }
 
-TEST(TpfMixtureTables, DepartureSetsCountsToldValuesAndSpares) {
+TEST(TpfMixtureTables, DepartureSetsCountsDocumentedValuesAndSpares) {
     const int counts[23][2] = {{0, 0}, {8, 0}, {4, 0}, {4, 0}, {2, 4}, {2, 4}, {3, 5}, {3, 5},
                                {10, 0}, {2, 10}, {5, 4}, {2, 7}, {3, 3}, {2, 4}, {3, 3}, {4, 0},
                                {6, 0}, {7, 0}, {2, 4}, {5, 0}, {8, 0}, {4, 0}, {2, 4}};
