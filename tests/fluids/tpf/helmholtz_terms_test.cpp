@@ -2,7 +2,8 @@
 // self-check, the table's documented rows, groups and flags, the ten derivatives of every row
 // against central differences, the specialised power tables against the general formula, and the
 // value caches (what a repeated or a tau-only call recomputes, what a set without extended terms
-// never touches, third derivatives where a Gaussian term's zero factor meets a zero base).
+// never touches, a first call at zero on an empty cache, third derivatives where a Gaussian
+// term's zero factor meets a zero base).
 #include <gtest/gtest.h>
 
 #include <algorithm>
