@@ -120,8 +120,8 @@ IDEAL_ROWS = {
 IDEAL_TABLE_ROWS = 81
 
 # Database entries. A model row is (code, set, ideal row) for codes 1 and 5 and (code, set,
-# ideal row, mapping, ECS row) for the Helmholtz codes. "told": the whole entry is the one the
-# library documents (its triple point and transport words stay as documented).
+# ideal row, mapping, ECS row) for the Helmholtz codes. "documented": the whole entry is the one
+# the library documents (its triple point and transport words stay as documented).
 # Elsewhere: code 3 is the pack's reference equation where it fits the row layout, else its
 # first fitting alternative; MBWR fluids have codes 1 and 35794 (code 3 only where the
 # Helmholtz table has a row for their own equation); Peng-Robinson fluids code 5; the blends
@@ -180,32 +180,32 @@ def transport_word_comment(what, words):
         return "entry %d" % index if kind == 1 else "the %s function" % OWN_CONDUCTIVITY[index]
     return "row %d" % index if kind == 1 else "the %s function" % OWN_ENHANCEMENT[index]
 DATABASE = {
-    0: dict(told=True, default=3, triple=(13.8, 7.042, 38.21),
+    0: dict(documented=True, default=3, triple=(13.8, 7.042, 38.21),
             models=[(1, 0, 0), (3, 48, 57, 2, -1), (35794, 0, 0, 2, -1)],
             visc=(2, 2), cond=(1, 23, 1, 0), surf=(1, 3)),
     1: dict(default=3, models=[(1, 1, 1), (3, 16, 1, 2, -1), (5, 1, 17), (35794, 1, 1, 2, -1)]),
-    2: dict(told=True, default=3, triple=(63.151, 12.5198, 30.957),
+    2: dict(documented=True, default=3, triple=(63.151, 12.5198, 30.957),
             models=[(1, 7, 11), (3, 12, 63, 2, -1), (19634, 44, 53, 2, -1), (5, 6, 49), (35794, 13, 11, 2, -1)],
             visc=(1, 6), cond=(1, 5, 1, 2), surf=(1, 5)),
     3: dict(default=35794, models=[(1, 5, 6), (5, 4, 19), (35794, 8, 6, 2, -1)]),
     4: dict(default=3, models=[(1, 4, 5), (3, 10, 62, 2, -1), (19634, 6, 5, 2, -1), (35794, 7, 5, 2, -1)]),
-    5: dict(told=True, default=3, triple=(273.16, 0.61166, 55.497), models=[(3, 11, 64, 2, -1), (5, 5, 10)],
+    5: dict(documented=True, default=3, triple=(273.16, 0.61166, 55.497), models=[(3, 11, 64, 2, -1), (5, 5, 10)],
             visc=(4, 45), cond=(3, 0, 1, 5), surf=(2, 3)),
-    6: dict(told=True, default=3, triple=(272.740328, 0.04147001453, 60), models=[(3, 37, 37, 2, -1), (5, 12, 37)],
-            visc=(5, 11), cond=(4, 11, 2, 5), surf=(1, 4)),
+    6: dict(documented=True, default=3, triple=(272.740328, 0.04147001453, 60),
+            models=[(3, 37, 37, 2, -1), (5, 12, 37)], visc=(5, 11), cond=(4, 11, 2, 5), surf=(1, 4)),
     7: dict(default=3, models=[(3, 17, 9, 2, -1), (19634, 23, 9, 2, -1)]),
     8: dict(default=3, models=[(3, 19, 26, 2, -1)]),
     9: dict(default=3, models=[(3, 20, 28, 2, -1), (5, 8, 20)]),
     10: dict(default=35794, models=[(1, 8, 7), (35794, 18, 7, 2, -1)]),
     11: dict(default=3, models=[(3, 40, 29, 2, -1), (5, 9, 22)]),
-    12: dict(told=True, default=3, triple=(169.85, 0.3896, 15.5942),
+    12: dict(documented=True, default=3, triple=(169.85, 0.3896, 15.5942),
              models=[(1, 3, 3), (3, 3, 4, 2, -1), (19634, 4, 4, 2, -1), (5, 3, 4), (35794, 5, 3, 2, -1)],
              visc=(1, 1), cond=(1, 0, 1, 9), surf=(1, 0)),
-    13: dict(told=True, default=5, triple=(105.15, 0.5, 15), models=[(5, 0, 18)],
+    13: dict(documented=True, default=5, triple=(105.15, 0.5, 15), models=[(5, 0, 18)],
              visc=(5, 2), cond=(4, 2, 1, 10), surf=(1, 16)),
     14: dict(default=3, models=[(3, 24, 30, 2, -1)]),
     15: dict(default=35794, models=[(1, 9, 12), (35794, 21, 12, 2, -1)]),
-    16: dict(told=True, default=3, triple=(170, 0.02, 11.7), models=[(77777, 3, 21, 4, 0), (3, 43, 52, 2, -1)],
+    16: dict(documented=True, default=3, triple=(170, 0.02, 11.7), models=[(77777, 3, 21, 4, 0), (3, 43, 52, 2, -1)],
              visc=(5, 5), cond=(4, 5, 1, 13), surf=(2, 4)),
     17: dict(default=35794, models=[(1, 10, 13), (35794, 22, 13, 2, -1)]),
     18: dict(default=3, models=[(3, 28, 32, 2, -1)]),
@@ -213,13 +213,13 @@ DATABASE = {
     20: dict(default=3, models=[(3, 30, 34, 2, -1)]),
     21: dict(default=3, models=[(3, 32, 35, 2, -1)]),
     22: dict(default=3, models=[(3, 33, 36, 2, -1)]),
-    23: dict(told=True, default=21768, triple=(200, 22.65, 14.21), models=[(21768, 31, 31, 2, -1)],
+    23: dict(documented=True, default=21768, triple=(200, 22.65, 14.21), models=[(21768, 31, 31, 2, -1)],
              visc=BLEND_VISCOSITY, cond=(5, 0, 1, 20), surf=(2, 11)),
     24: dict(default=21768, models=[(21768, 34, 38, 2, -1)], visc=BLEND_VISCOSITY),
     25: dict(default=21768, models=[(21768, 36, 39, 2, -1)], visc=BLEND_VISCOSITY),
     26: dict(default=21768, models=[(21768, 38, 40, 2, -1)], visc=BLEND_VISCOSITY),
     27: dict(default=3, models=[(3, 39, 45, 2, -1)]),
-    28: dict(told=True, default=35794, triple=(90.68, 11.744, 28.147), models=[(1, 6, 8), (35794, 9, 8, 2, -1)],
+    28: dict(documented=True, default=35794, triple=(90.68, 11.744, 28.147), models=[(1, 6, 8), (35794, 9, 8, 2, -1)],
              visc=(1, 4), cond=(1, 3, 2, 0), surf=(2, 0)),
     29: dict(default=3, models=[(1, 11, 14), (3, 50, 14, 2, -1), (35794, 25, 14, 2, -1)]),
     30: dict(default=35794, models=[(1, 12, 15), (35794, 26, 15, 2, -1)]),
@@ -228,13 +228,13 @@ DATABASE = {
     33: dict(default=3, models=[(3, 42, 47, 2, -1), (5, 10, 23)]),
     34: dict(default=3, models=[(3, 47, 48, 2, -1), (5, 11, 24)]),
     35: dict(default=3, models=[(3, 14, 50, 2, -1), (5, 7, 25)]),
-    36: dict(told=True, default=35794, triple=(2.1768, 4.8565, 36.537),
+    36: dict(documented=True, default=35794, triple=(2.1768, 4.8565, 36.537),
              models=[(1, 2, 2), (5, 2, 2), (35794, 2, 2, 2, -1)], visc=(2, 0), cond=(6, 0, 2, 2), surf=(2, 8)),
     37: dict(default=3, models=[(3, 15, 51, 2, -1)]),
     38: dict(default=3, models=[(1, 13, 16), (3, 56, 16, 2, -1), (35794, 35, 16, 2, -1)]),
-    39: dict(told=True, default=21768, triple=(59.75, 5.2646, 33.067), models=[(21768, 46, 55, 2, -1)],
+    39: dict(documented=True, default=21768, triple=(59.75, 5.2646, 33.067), models=[(21768, 46, 55, 2, -1)],
              visc=(1, 16), cond=(1, 19, 1, 33), surf=(1, 23)),
-    40: dict(told=True, default=0, triple=(14.008, 7.461, 38.2), models=[(3, 49, 58, 2, -1)],
+    40: dict(documented=True, default=0, triple=(14.008, 7.461, 38.2), models=[(3, 49, 58, 2, -1)],
              visc=(2, 3), cond=(1, 22, 1, 34), surf=(1, 15)),
     41: dict(default=3, models=[(3, 51, 54, 2, -1)]),
     42: dict(default=3, models=[(3, 52, 56, 2, -1)]),
@@ -255,7 +255,8 @@ PR_CITATION = "constants of the library's Peng-Robinson parameter set"
 # give is 1.5 Tc. Rows 0-4, 24, 27, 29, 33 and 34 carry gamma 1.2415 and R_D 1.01. Rows not
 # listed are unfilled.
 ENHANCEMENT_ROWS = {
-    0: (0, "pack"), 1: (1, "pack"), 2: (2, "pack"), 3: (3, "pack"), 4: (4, ("told", "conductivity-1-CO2-Vesovic1990")),
+    0: (0, "pack"), 1: (1, "pack"), 2: (2, "pack"), 3: (3, "pack"),
+    4: (4, ("documented", "conductivity-1-CO2-Vesovic1990")),
     5: (5, "typical"), 6: (11, "pack"), 7: (15, "pack"), 8: (20, "pack"), 9: (12, "pack"), 10: (21, "pack"),
     11: (29, "pack"), 12: (30, "pack"), 13: (16, "typical"), 14: (31, "pack"), 15: (32, "pack"), 16: (33, "pack"),
     17: (34, "pack"), 18: (35, "pack"), 19: (41, "pack"), 20: (23, "typical"), 21: (42, "pack"), 22: (46, "pack"),
@@ -268,15 +269,15 @@ ENHANCEMENT_TABLE_ROWS = 43
 ENHANCEMENT_WIDE_ROWS = {0, 1, 2, 3, 4, 24, 27, 29, 33, 34}
 TYPICAL_ENHANCEMENT = dict(nu=0.63, gamma=1.239, R0=1.03, zeta0=1.94e-10, GAMMA=0.0496, qD=2e9)
 
-# Surface-tension records: (table, entry) -> database code whose pack record fills it, or a told
-# record (Tc, pairs, citation). Table 2 entries 7 and 19 are absent (19 has seven exponents and
-# no coefficients); table 3 entry 0 is table 2 entry 18. OH2 and H2 share the normal-hydrogen
-# record. H2O2 and R13B1 have none.
+# Surface-tension records: (table, entry) -> database code whose pack record fills it, or a
+# documented record (Tc, pairs, citation). Table 2 entries 7 and 19 are absent (19 has seven
+# exponents and no coefficients); table 3 entry 0 is table 2 entry 18. OH2 and H2 share the
+# normal-hydrogen record. H2O2 and R13B1 have none.
 WATER_SURFACE = (647.096, [(0.2358, 1.256), (-0.147375, 2.256)],
                  "IAPWS, \"Revised Release on Surface Tension of Ordinary Water Substance\" (2014)")
 SURFACE_TABLE_SIZES = (28, 25, 1)
-SURFACE_TOLD = {(1, 0): 12, (1, 3): 0, (1, 5): 2, (1, 15): 1, (1, 23): 39, (2, 0): 28, (2, 3): WATER_SURFACE,
-                (2, 4): 16, (2, 8): 36, (2, 11): 23}
+SURFACE_DOCUMENTED = {(1, 0): 12, (1, 3): 0, (1, 5): 2, (1, 15): 1, (1, 23): 39, (2, 0): 28,
+                      (2, 3): WATER_SURFACE, (2, 4): 16, (2, 8): 36, (2, 11): 23}
 SURFACE_ABSENT = {(2, 7), (2, 19)}
 # Words of the two fluids without a record, kept free of any other record.
 SURFACE_RESERVED = {(1, 4), (1, 16)}
@@ -286,8 +287,8 @@ SURFACE_NONE = {6, 13}
 
 def surface_assignment():
     """(table, entry) -> source, and database code -> (table, entry)."""
-    records = dict(SURFACE_TOLD)
-    words = {code: key for key, code in SURFACE_TOLD.items() if isinstance(code, int)}
+    records = dict(SURFACE_DOCUMENTED)
+    words = {code: key for key, code in SURFACE_DOCUMENTED.items() if isinstance(code, int)}
     words[5] = (2, 3)
     words[40] = (1, 15)
     free = [(t, e) for t in (1, 2) for e in range(SURFACE_TABLE_SIZES[t - 1])
@@ -319,7 +320,7 @@ class Pack:
             with open(os.path.join(root, "mbwr", NAMES[code] + ".json"), encoding="utf-8") as f:
                 self.mbwr[code] = json.load(f)
         with open(os.path.join(root, "transport", "told_entries.json"), encoding="utf-8") as f:
-            self.told = json.load(f)
+            self.documented = json.load(f)
 
     def equation(self, code, eq_id):
         for eq in self.fluids[code]["helmholtz"]:
@@ -671,7 +672,7 @@ def database_entries(pack):
             if ideal[1] is None:
                 comment += " (no data)"
             rows.append((words, comment))
-        told = entry_def.get("told", False)
+        documented = entry_def.get("documented", False)
         later = " (none yet)"
         visc, cond = TRANSPORT_SELECTION.get(k, (None, None))
         if "visc" in entry_def:
@@ -693,7 +694,7 @@ def database_entries(pack):
             t, e = surface_assignment()[1][k]
             rows.append(([t, e], "surface tension: table %d entry %d" % (t, e)))
         rows.append(([], "not used"))
-        entries.append((rows, "%d %s%s" % (k, NAMES[k], " (documented entry)" if told else "")))
+        entries.append((rows, "%d %s%s" % (k, NAMES[k], " (documented entry)" if documented else "")))
     return entries
 
 
@@ -949,8 +950,12 @@ def ecs_rows():
 MBWR_TABLE_ROWS = 24
 # What the rows of two sets take from elsewhere, by database code.
 MBWR_NOTES = {
-    1: "normal hydrogen takes the only open set, parahydrogen's, with its own limits and critical constants",
-    38: "the source states no gamma: rho_gamma is the row's 8.3776661 mol/dm3, at which the pressure at T_c is p_c within 1.4e-4",
+    1: "normal hydrogen takes the only open set, parahydrogen's, with its own limits and critical constants; "
+       "the set's own critical point, where the set-up refines it, is parahydrogen's: 32.938 K, 1283.79 kPa, "
+       "15.556 mol/dm3",
+    38: "the source states no gamma: rho_gamma is the row's 8.3776661 mol/dm3, at which the pressure at T_c is p_c "
+        "within 1.4e-4; the set's own critical point, where the set-up refines it, is 291.617 K, 6045.13 kPa, "
+        "8.22401 mol/dm3, not the columns' 289.74 K, 5821 kPa, 11 mol/dm3",
 }
 MBWR_WORDS = 43
 MBWR_COLUMNS = ["T_min_K", "T_max_K", "p_max_kPa", "rho_max_mol_per_dm3", "molar_mass_g_per_mol", "T_crit_K",
@@ -1197,12 +1202,12 @@ def enhancement_rows(pack):
             ecs = ecs_block(pack, code, "conductivity")
             block = dict(TYPICAL_ENHANCEMENT, qD=ecs["q_D"])
             citation = "typical row with the q_D of %s, T_ref 1.5 Tc" % ecs["citation"]
-        elif source[0] == "told":
-            told = told_block(pack, source[1])
-            e = told["coefficients"]["critical_enhancement"]
+        elif source[0] == "documented":
+            entry = documented_block(pack, source[1])
+            e = entry["coefficients"]["critical_enhancement"]
             block = dict(nu=e["nu"], gamma=e["gamma"], R0=e["R_D"], zeta0=e["xi0_m"], GAMMA=e["Gamma"],
                          qD=e["qD_per_m"], T_ref=e["T_ref_K"])
-            citation = told["citation"]
+            citation = entry["citation"]
         else:
             owner = code if source == "pack" else source[1]
             cond = pack.fluids[owner]["transport"]["conductivity"]
@@ -1235,20 +1240,22 @@ RAINWATER_FRIEND_T = [0, -0.25, -0.5, -0.75, -1.0, -1.25, -1.5, -2.5, -5.5]
 FIXED_DILUTE = {7: [-1.03116e-06, 3.48379e-08, -6.50264e-12], 9: [-2.273638e-06, 5.099859e-08, -2.402786e-11]}
 
 # Viscosity entries: entry -> (database code, source). "pack": the fluid's block; "dilute": only
-# the dilute part of its block (form 333, an entry no viscosity row selects); "told": the block
-# of transport/told_entries.json with that id. Entry 19 (collision form 210, fluid not
-# identified) stays unfilled.
+# the dilute part of its block (form 333, an entry no viscosity row selects); "documented": the
+# published block of a documented entry, the block of transport/told_entries.json with that id.
+# Entry 19 (collision form 210, fluid not identified) stays unfilled.
 VISCOSITY_ENTRIES = {
     0: (1, "dilute"), 1: (12, "pack"), 2: (3, "pack"), 3: (15, "pack"),
-    4: (28, ("told", "viscosity-4alt-CH4-FriendElyIngham1989")), 5: (7, ("told", "viscosity-5-NH3-Fenghour1995")),
+    4: (28, ("documented", "viscosity-4alt-CH4-FriendElyIngham1989")),
+    5: (7, ("documented", "viscosity-5-NH3-Fenghour1995")),
     6: (2, "pack"), 7: (35, "pack"), 8: (32, "dilute"), 9: (10, "pack"), 10: (11, "pack"), 11: (29, "pack"),
-    12: (32, ("told", "viscosity-12-C7H16-NIST14")), 13: (30, "pack"), 14: (33, "pack"),
-    15: (38, ("told", "viscosity-15-XE-NIST12")), 16: (39, "pack"), 17: (34, "pack"), 18: (0, "dilute"),
+    12: (32, ("documented", "viscosity-12-C7H16-NIST14")), 13: (30, "pack"), 14: (33, "pack"),
+    15: (38, ("documented", "viscosity-15-XE-NIST12")), 16: (39, "pack"), 17: (34, "pack"), 18: (0, "dilute"),
 }
 # Conductivity entries, the same way.
 CONDUCTIVITY_ENTRIES = {
-    0: (12, "pack"), 1: (4, ("told", "conductivity-1-CO2-Vesovic1990")), 2: (3, "pack"),
-    3: (28, ("told", "conductivity-3-CH4-FriendElyIngham1989")), 4: (7, ("told", "conductivity-NH3-Tufeu1984")),
+    0: (12, "pack"), 1: (4, ("documented", "conductivity-1-CO2-Vesovic1990")), 2: (3, "pack"),
+    3: (28, ("documented", "conductivity-3-CH4-FriendElyIngham1989")),
+    4: (7, ("documented", "conductivity-NH3-Tufeu1984")),
     5: (2, "pack"), 6: (10, "pack"), 7: (11, "pack"), 8: (15, "pack"), 9: (20, "pack"), 10: (21, "pack"),
     11: (29, "pack"), 12: (30, "pack"), 13: (31, "pack"), 14: (32, "pack"), 15: (33, "pack"), 16: (34, "pack"),
     17: (35, "pack"), 18: (41, "pack"), 19: (39, "pack"), 20: (42, "pack"), 21: (46, "pack"), 22: (1, "pack"),
@@ -1256,25 +1263,25 @@ CONDUCTIVITY_ENTRIES = {
 }
 # The nine Rainwater-Friend coefficients as the library documents them; the pack's blocks that
 # hold this series (one digit more in the fourth) take them.
-TOLD_RAINWATER_FRIEND = [-19.572881, 219.73999, -1015.3226, 2471.0125, -3375.1717, 2491.6597, -787.26086, 14.085455,
-                         -0.34664158]
+DOCUMENTED_RAINWATER_FRIEND = [-19.572881, 219.73999, -1015.3226, 2471.0125, -3375.1717, 2491.6597, -787.26086,
+                               14.085455, -0.34664158]
 
 
-def told_rainwater_friend(b):
-    if len(b) != 9 or any(abs(x - y) > 2e-5 for x, y in zip(b, TOLD_RAINWATER_FRIEND)):
+def documented_rainwater_friend(b):
+    if len(b) != 9 or any(abs(x - y) > 2e-5 for x, y in zip(b, DOCUMENTED_RAINWATER_FRIEND)):
         raise ValueError("not the Rainwater-Friend series: %r" % b)
-    return list(TOLD_RAINWATER_FRIEND)
+    return list(DOCUMENTED_RAINWATER_FRIEND)
 
 
 # The Younglove-Ely collision coefficients as the library documents them (six digits).
-TOLD_COLLISION_210 = [-3.03281, 16.9189, -37.1894, 41.2889, -24.6159, 8.94884, -1.87392, 0.209661, -0.00965704]
+DOCUMENTED_COLLISION_210 = [-3.03281, 16.9189, -37.1894, 41.2889, -24.6159, 8.94884, -1.87392, 0.209661, -0.00965704]
 
 
-def told_block(pack, told_id):
-    for b in pack.told["entries"]:
-        if b["id"] == told_id:
+def documented_block(pack, block_id):
+    for b in pack.documented["entries"]:
+        if b["id"] == block_id:
             return b
-    raise KeyError(told_id)
+    raise KeyError(block_id)
 
 
 def transport_molar_mass(pack, code):
@@ -1365,19 +1372,20 @@ def pack_viscosity_row(pack, code, entry, dilute_only):
     else:
         if idn["t"] != RAINWATER_FRIEND_T:
             raise ValueError("%s: initial-density exponents %r" % (NAMES[code], idn["t"]))
-        row += [9, 555, eps, AVOGADRO * v["sigma_eta"] ** 3 * 1000.0] + told_rainwater_friend(idn["b"])
+        row += [9, 555, eps, AVOGADRO * v["sigma_eta"] ** 3 * 1000.0] + documented_rainwater_friend(idn["b"])
     return row, "%s: %s" % (NAMES[code], v["citation"])
 
 
-def told_viscosity_row(pack, code, told_id):
-    b = told_block(pack, told_id)
+def documented_viscosity_row(pack, code, block_id):
+    b = documented_block(pack, block_id)
     c = b["coefficients"]
     dl = c["dilute"]
     row = transport_limits(pack, code) + [dl["sigma_nm"], dl["epsilon_over_k_K"]]
     form = dl["collision_integral"]["form"]
-    if told_id.startswith("viscosity-4alt"):
+    if block_id.startswith("viscosity-4alt"):
         # C0 (T*)^0.5 / Omega = z T^0.5 / (sigma^2 Omega)
-        row += [dl["C0"] * dl["epsilon_over_k_K"] ** -0.5 * dl["sigma_nm"] ** 2 * 1e-6, 210] + TOLD_COLLISION_210
+        row += [dl["C0"] * dl["epsilon_over_k_K"] ** -0.5 * dl["sigma_nm"] ** 2 * 1e-6, 210]
+        row += DOCUMENTED_COLLISION_210
         r = c["residual"]
         num2 = [[t["n"], -t["t"], t["d"], 0, 0] for t in r["numerator"]]
         den = [[t["n"], -t["t"], t["d"], 0, 0] for t in r["denominator"]]
@@ -1385,7 +1393,7 @@ def told_viscosity_row(pack, code, told_id):
         for t in num2 + den:
             row += t
         row += [0]
-    elif told_id.startswith("viscosity-5"):
+    elif block_id.startswith("viscosity-5"):
         a = dl["collision_integral"]["a"]
         row += [dl["prefactor_reproducing_tables"] * math.sqrt(c["molar_mass_g_per_mol"]) * 1e-6, 120] + a
         terms = [[t["d_ij"], -t["j"], t["i"], 0, 0] for t in c["residual"]["terms"]]
@@ -1413,7 +1421,7 @@ def viscosity_rows(pack):
             continue
         code, source = VISCOSITY_ENTRIES[e]
         if isinstance(source, tuple):
-            row, comment = told_viscosity_row(pack, code, source[1])
+            row, comment = documented_viscosity_row(pack, code, source[1])
         else:
             row, comment = pack_viscosity_row(pack, code, e, source == "dilute")
         if len(row) > TRANSPORT_WORDS:
@@ -1458,12 +1466,12 @@ def pack_conductivity_row(pack, code):
     return row, "%s: %s" % (NAMES[code], cb["citation"])
 
 
-def told_conductivity_row(pack, code, told_id):
+def documented_conductivity_row(pack, code, block_id):
     """Densities in kg/m3 in the paper's form: rho_red is 1 kg/m3 over the fluid's molar mass."""
-    b = told_block(pack, told_id)
+    b = documented_block(pack, block_id)
     c = b["coefficients"]
     row = transport_limits(pack, code)
-    if told_id.startswith("conductivity-1"):
+    if block_id.startswith("conductivity-1"):
         dl = c["dilute"]
         tr = dl["epsilon_over_k_K"]
         den = [[bi, -i] for i, bi in enumerate(dl["b"]) if bi != 0]
@@ -1474,7 +1482,7 @@ def told_conductivity_row(pack, code, told_id):
         row += [len(d), 0, 1.0, 1.0 / transport_molar_mass(pack, code), 0.001]
         for i, n in enumerate(d):
             row += [n, 0, i + 1, 0]
-    elif told_id.startswith("conductivity-3"):
+    elif block_id.startswith("conductivity-3"):
         f = c["dilute"]["f_int"]
         row += [3, 0, f["T_scale_K"], 1.0, 1.45885, 0, -0.437716, -1, 0, -96]
         r = c["residual"]
@@ -1503,7 +1511,7 @@ def conductivity_rows(pack):
             continue
         code, source = CONDUCTIVITY_ENTRIES[e]
         if isinstance(source, tuple):
-            row, comment = told_conductivity_row(pack, code, source[1])
+            row, comment = documented_conductivity_row(pack, code, source[1])
         else:
             row, comment = pack_conductivity_row(pack, code)
         if len(row) > TRANSPORT_WORDS:
@@ -1540,7 +1548,7 @@ ECS_REFERENCES = {"R134a": 12, "Propane": 29, "n-Dodecane": 34, "Nitrogen": 2}
 # Reference of an estimate: R134A for halocarbons, ethers and ketones, C3H8 for hydrocarbons, N2
 # for the rest.
 ECS_ESTIMATE_REFERENCE = {19: 12, 22: 12, 43: 12, 44: 12, 47: 29, 31: 29, 41: 29, 46: 29, 48: 29, 4: 2, 37: 2}
-ECS_TOLD = {
+ECS_DOCUMENTED = {
     0: dict(f_int=[0.00077817, 1.2636e-06], psi=[1.0272423, -0.0198493], chi=[1.075, -0.038574]),
 }
 
@@ -1598,9 +1606,9 @@ def ecs_set_rows(pack_):
             sigma, eps = v["sigma_eta"] * 1e9, v["epsilon_over_k"]
             citation = v["citation"] if c is None or c["citation"] == v["citation"] else "%s; %s" % (
                 v["citation"], c["citation"])
-            told = ECS_TOLD.get(r)
-            if told:
-                f_int, psi, chi = told["f_int"], told["psi"], told["chi"]
+            documented = ECS_DOCUMENTED.get(r)
+            if documented:
+                f_int, psi, chi = documented["f_int"], documented["psi"], documented["chi"]
                 citation = "as documented; %s" % citation
         else:
             ref = ECS_ESTIMATE_REFERENCE[code]

@@ -63,7 +63,7 @@ SPARE_WHY = {4: "unidentified", 5: "unidentified", 7: "unidentified", 17: "unide
              16: "its only candidate has no publication"}
 
 # The documented rows: set, beta_T, gamma_T, beta_v, gamma_v, F, c_T0..5, c_v0..5.
-TOLD_ROWS = {
+DOCUMENTED_ROWS = {
     "28-2": (11, 0.99809883, 0.979273013, 0.998721377, 1.013950311, 1.0,
              [8.2656641, 8.4386197, -72.010236, 295.68631, -432.5271, 214.03443],
              [0.030785658, -0.40640575, 1.165118, -1.4324897, 0.71471081, -0.060260427]),
@@ -163,8 +163,8 @@ def pair_rows(pairs, unresolved, set_of, reducing):
         key = p["key"]
         a, b = (int(x) for x in key.split("-"))
         row = [a, b] + [0.0] * (PAIR_WORDS - 2)
-        if key in TOLD_ROWS:
-            s, bt, gt, bv, gv, F, ct, cv = TOLD_ROWS[key]
+        if key in DOCUMENTED_ROWS:
+            s, bt, gt, bv, gv, F, ct, cv = DOCUMENTED_ROWS[key]
             row[2:8] = [s, bt, gt, bv, gv, F]
             if ct:
                 row[9:15] = ct

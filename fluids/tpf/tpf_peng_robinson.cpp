@@ -246,7 +246,8 @@ double pr_temperature_pv_single(PrModel* model, double p, double rho, double T_s
 
 namespace {
 
-constexpr int kUnknownSide = -1;
+// Phase side that switches the memory of the density solver off.
+constexpr int kNoSide = -1;
 
 // Saturated volumes and pressure at T from the curves; true below the critical temperature.
 bool SplineStateAtT(PrModel* m, double T, double* v_vapor, double* v_liquid, double* p) {
@@ -419,8 +420,9 @@ double pr_volume_pt_tracked(PrModel* m, double p, double T, double guess, int* s
         pr_saturation_volumes_at_p(m, p, &vV, &vL, &tSat);
         if (p >= m->saturation->p_crit) vV = -1.0;  // no saturation line to cross up there
         const int newSide = T > tSat ? 1 : 0;
-        if (IsFirstCall() || *side == kUnknownSide) {
-            // The first side is taken silently: it was not reached by a crossing.
+        // Side -1 asks for no memory: it stays -1, and nothing is warned or reported.
+        if (*side == kNoSide) {
+        } else if (IsFirstCall()) {
             *side = newSide;
         } else if (newSide != *side) {
             if (GetDiscontinuityFlag() == 0) {

@@ -53,6 +53,8 @@ void pr_saturation_volumes_at_p(PrModel* model, double p, double* v_vapor, doubl
 double pr_pressure_vt(PrModel* model, double v, double T, double* p_sat);
 void pr_cubic_roots(PrModel* model, double p, double T, double* rho_1, double* rho_2, double* rho_3);
 double pr_volume_pt(PrModel* model, double p, double T, int* iterations);
+// Phase memory as the other models' density solvers: *side -1 none (never changed), 0 liquid,
+// 1 vapour; a guess > 0 (a specific volume) starts there and leaves the side alone.
 double pr_volume_pt_tracked(PrModel* model, double p, double T, double guess, int* side, int* crossed);
 double pr_temperature_pv(PrModel* model, double p, double rho, double T_guess, int use_guess, int* iterations);
 double pr_temperature_pv_single(PrModel* model, double p, double rho, double T_start, int* iterations);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -48,6 +49,9 @@ TpfValueCache* tpf_value_cache_new(int n) {
     auto* cache = static_cast<TpfValueCache*>(VexCalloc(1, sizeof(TpfValueCache)));
     if (cache == nullptr) return nullptr;
     cache->values = static_cast<double*>(VexCalloc(n > 0 ? static_cast<std::size_t>(n) : 1, sizeof(double)));
+    // Keys that equal no argument: with zero keys a first call at delta = 0 or tau = 0 would be
+    // answered with the empty values instead of being computed.
+    cache->key_tau = cache->key_delta = std::numeric_limits<double>::quiet_NaN();
     return cache;
 }
 

@@ -38,7 +38,8 @@ struct SaturationCurves {
     int spl_intercept_of_t;  // 1-D cubic spline of b(T)
 };
 
-// Values computed for one (tau, delta), reused while the arguments repeat bit for bit.
+// Values computed for one (tau, delta), reused while the arguments repeat bit for bit; the keys
+// of a new cache are NaN, which no argument matches.
 struct TpfValueCache {
     double* values;
     double key_tau;

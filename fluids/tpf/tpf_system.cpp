@@ -103,16 +103,7 @@ void tpf_system_release(int, void* record) {
     system->definitions = nullptr;
     FreeCache<TpfIdealGasRecord>(system->idealGasCache, kTpfIdealGasCacheSize, nullptr);
     FreeCache(system->viscosityCache, kTpfViscosityCacheSize, tpf_viscosity_release);
-    FreeCache(system->conductivityCache, kTpfConductivityCacheSize, tpf_conductivity_release);
-    FreeCache(system->criticalEnhancementCache, kTpfEnhancementCacheSize, tpf_enhancement_release);
-    for (int i = 0; i < system->fluidCount; ++i) {
-        if (system->fluids[i] == nullptr) continue;
-        tpf_fluid_clear(system->fluids[i]);
-        VexFree(system->fluids[i]);
-    }
-    VexFree(system->fluids);
-    system->fluids = nullptr;
-    system->fluidCount = 0;
+    // Transport records go before the fluids: clearing a fluid only forgets its pointers to them.
     for (EcsTransport*& ecs : system->ecsTransportCache) {
         if (ecs != nullptr) tpf_ecs_transport_release(ecs);
         ecs = nullptr;
@@ -121,10 +112,20 @@ void tpf_system_release(int, void* record) {
     VexFree(system->ecsOwnRecords);
     system->ecsOwnRecords = nullptr;
     system->ecsOwnCount = 0;
+    FreeCache(system->conductivityCache, kTpfConductivityCacheSize, tpf_conductivity_release);
+    FreeCache(system->criticalEnhancementCache, kTpfEnhancementCacheSize, tpf_enhancement_release);
     for (int i = 0; i < system->enhancementOwnCount; ++i) VexFree(system->enhancementOwnRecords[i]);
     VexFree(system->enhancementOwnRecords);
     system->enhancementOwnRecords = nullptr;
     system->enhancementOwnCount = 0;
+    for (int i = 0; i < system->fluidCount; ++i) {
+        if (system->fluids[i] == nullptr) continue;
+        tpf_fluid_clear(system->fluids[i]);
+        VexFree(system->fluids[i]);
+    }
+    VexFree(system->fluids);
+    system->fluids = nullptr;
+    system->fluidCount = 0;
     FreeCache(system->pengRobinsonCache, kTpfPengRobinsonCacheSize, pr_parameters_release);
     FreeCache(system->mbwrCache, kTpfMbwrCacheSize, tpf_mbwr_coefficients_release);
     FreeCache(system->helmholtzCache, kTpfHelmholtzCacheSize, tpf_helm_parameters_release);

@@ -175,6 +175,45 @@ TEST_F(TpfFlash, RoundTripsOfR410aPseudoPureAndAsMixture) {
     RoundTrips(kR410aMixture, false);
 }
 
+// Side -1 switches the phase memory of the density solver off in every model kind: whatever the
+// evaluation, the side stays -1 and a change of phase is neither warned of nor reported.
+TEST_F(TpfFlash, SideMinusOneLeavesEveryModelsDensitySolverWithoutMemory) {
+    const double p = 1e6, liquidT = 250.0, vapourT = 330.0;
+    struct Step {
+        int flag;
+        double T;
+        int status;
+    };
+    const Step steps[] = {{1, vapourT, 1}, {2, liquidT, kEvalCheck}, {0, vapourT, 0},
+                          {0, liquidT, 0}, {2, vapourT, kEvalCheck}, {1, liquidT, 1}};
+    for (const FluidCase& c : {kR134aMbwr, kR134aHelmholtz, kR134aPr, kR410aMixture}) {
+        SCOPED_TRACE(c.name);
+        int idx = Register(c);
+        int side = -1, crossed = -1;
+        auto solve = [&](double T) {
+            Captured() = CapturedOutput{};
+            double pp = p;
+            const double v = tpf_volume_pt_(&pp, &T, &side, &crossed, &idx);
+            EXPECT_LT(Relative(P(v, T, idx), p, 0.0), 1e-9) << T;
+        };
+        FirstCall(true);
+        Evaluation(1);
+        solve(liquidT);
+        EXPECT_EQ(side, -1);
+        EXPECT_EQ(crossed, 0);
+        FirstCall(false);
+        for (const Step& st : steps) {
+            SCOPED_TRACE("flag " + std::to_string(st.flag) + " T " + std::to_string(st.T));
+            Evaluation(st.flag);
+            solve(st.T);
+            EXPECT_EQ(side, -1);
+            EXPECT_EQ(crossed, 0);
+            EXPECT_EQ(GetDiscontinuityStatus(), st.status);
+            EXPECT_EQ(Captured().err, "");
+        }
+    }
+}
+
 // The (p, x) state is the dome state the (p, h) flash finds, and (T, rho) near the saturated
 // ends takes the pressure of the side that holds the state.
 TEST_F(TpfFlash, PxAndTrhoStates) {

@@ -1,15 +1,17 @@
 #!/usr/bin/python3
 """Reference values of the table-driven viscosity and conductivity entries, each evaluated in
-the form of its source (the pack's block or the told paper's), not through the table rows.
+the form of its source (the pack's block or the paper of a documented entry), not through the
+table rows.
 
     viscosity     one line per state: visc ENTRY M T RHO eta eta0 background residual size
                   (size: the sum of the parts' magnitudes, the scale of rounding)
     conductivity  one line per state: cond ENTRY VISCOSITY_ENTRY M T RHO lambda dilute residual
-    told          the told papers' check values: ch4-ideal T eta DEC lambda DEC; ch4 T RHO DEC eta DEC
-                  lambda DEC (Friend et al. 1989; DEC the printed decimals, -1 none); nh3-tp T P eta
-                  DEC and nh3 T RHO DEC eta DEC (Fenghour et al. 1995, P in Pa); co2 T RHO DEC lambda
-                  DEC eta TOL (Vesovic et al. 1990, RHO in kg/m3, TOL the relative tolerance or 0);
-                  nist ENTRY M T RHO eta TOL (later reference correlations, RHO in kg/m3)
+    published     the check values published with the documented entries' papers: ch4-ideal T
+                  eta DEC lambda DEC; ch4 T RHO DEC eta DEC lambda DEC (Friend et al. 1989; DEC the
+                  printed decimals, -1 none); nh3-tp T P eta DEC and nh3 T RHO DEC eta DEC (Fenghour
+                  et al. 1995, P in Pa); co2 T RHO DEC lambda DEC eta TOL (Vesovic et al. 1990, RHO
+                  in kg/m3, TOL the relative tolerance or 0); nist ENTRY M T RHO eta TOL (later
+                  reference correlations, RHO in kg/m3)
     air T RHO ... one line per state: air T RHO_MOLAR mu k, python3-iapws's air (Lemmon & Jacobsen
                   2004 with its critical term) at RHO [kg/m3], RHO_MOLAR with the correlation's
                   molar mass 28.9586; k is -1 where it makes no state (exit status 3 without
@@ -49,7 +51,7 @@ def pack_viscosity(v, M, T, rho):
     eta1 = 0.0
     idn = v.get("initial_density")
     if idn is not None:
-        b = tt.told_rainwater_friend(idn["b"]) if idn["t"] == tt.RAINWATER_FRIEND_T else idn["b"]
+        b = tt.documented_rainwater_friend(idn["b"]) if idn["t"] == tt.RAINWATER_FRIEND_T else idn["b"]
         bstar = sum(bi * ts ** t for bi, t in zip(b, idn["t"]))
         eta1 = eta0 * bstar * N_A * v["sigma_eta"] ** 3 * rho * 1000.0
     ho = v.get("higher_order", {})
@@ -65,12 +67,12 @@ def pack_viscosity(v, M, T, rho):
     return eta0 + eta1 + res, eta0, eta1 + res, res, eta0 + abs(eta1) + abs(res)
 
 
-def told_viscosity(b, T, rho):
+def documented_viscosity(b, T, rho):
     c = b["coefficients"]
     dl = c["dilute"]
     ts = T / dl["epsilon_over_k_K"]
     if b["form_id"] == "friend_rational":
-        C = tt.TOLD_COLLISION_210
+        C = tt.DOCUMENTED_COLLISION_210
         omega = 1.0 / sum(C[i] * ts ** ((i - 3) / 3.0) for i in range(9))
         eta0 = dl["C0"] * math.sqrt(ts) / omega
         r = c["residual"]
@@ -127,7 +129,7 @@ def pack_conductivity(pack, code, cb, M, T, rho, eta0):
     return lam0 + lamr, lam0, lamr
 
 
-def told_conductivity(b, T, rho, M):
+def documented_conductivity(b, T, rho, M):
     c = b["coefficients"]
     rho_kg = rho * M
     if b["form_id"] == "vesovic_1990":
@@ -163,20 +165,20 @@ def air(values):
         print("air %r %r %r %r" % (T, rho / 28.9586, Air._visco(rho, T), k))
 
 
-def told(pack):
+def published(pack):
     def val(x):
         if x is None or (isinstance(x, dict) and x["value"] is None):
             return (0.0, -1)
         if isinstance(x, dict):
             return (x["value"], x["decimals"])
         return (x, 6)
-    ch4 = tt.told_block(pack, "viscosity-4alt-CH4-FriendElyIngham1989")["check_values"]
+    ch4 = tt.documented_block(pack, "viscosity-4alt-CH4-FriendElyIngham1989")["check_values"]
     for p in ch4["ideal_gas"]:
         print("ch4-ideal %r %r %d %r %d" % ((p["T_K"],) + val(p["eta_uPa_s"]) + val(p["lambda_mW_per_m_K"])))
     for p in ch4["points"] + ch4["saturated_liquid"]:
         print("ch4 %r %r %d %r %d %r %d" % ((p["T_K"],) + val(p["rho_mol_per_dm3"]) + val(p["eta_uPa_s"]) +
                                             val(p.get("lambda_mW_per_m_K"))))
-    nh3 = tt.told_block(pack, "viscosity-5-NH3-Fenghour1995")["check_values"]
+    nh3 = tt.documented_block(pack, "viscosity-5-NH3-Fenghour1995")["check_values"]
     for p in nh3["points"]:
         print("nh3-tp %r %r %r %d" % ((p["T_K"], p["p_MPa"] * 1e6) + val(p["eta_uPa_s"])))
     for p in nh3["given_density"]:
@@ -188,12 +190,12 @@ def told(pack):
                                           val(p["eta_%s_uPa_s" % side])))
     # The NIST sets have no check values of their own; the pack compares them with later
     # reference correlations (n-heptane within 3 %, xenon within 1 % in the gas, 7.4 % at 2500 kg/m3).
-    for told_id, entry, code in (("viscosity-12-C7H16-NIST14", 12, 32), ("viscosity-15-XE-NIST12", 15, 38)):
-        for p in tt.told_block(pack, told_id)["check_values"]["comparison_points"]["points"]:
+    for block_id, entry, code in (("viscosity-12-C7H16-NIST14", 12, 32), ("viscosity-15-XE-NIST12", 15, 38)):
+        for p in tt.documented_block(pack, block_id)["check_values"]["comparison_points"]["points"]:
             tol = 0.03 if entry == 12 else (0.075 if p["rho"] > 1000 else 0.01)  # the self-check: 7.4 %
             print("nist %d %r %r %r %r %r" % (entry, tt.transport_molar_mass(pack, code), p["T_K"], p["rho"],
                                              p["eta_uPa_s"], tol))
-    co2 = tt.told_block(pack, "conductivity-1-CO2-Vesovic1990")["check_values"]
+    co2 = tt.documented_block(pack, "conductivity-1-CO2-Vesovic1990")["check_values"]
     for p in co2["points"]:
         print("co2 %r %r %d %r %d %r %r" % ((p["T_K"],) + val(p["rho_kg_per_m3"]) + val(p["lambda_mW_per_m_K"]) +
                                             (val(p["eta_uPa_s"])[0], p.get("tolerance_rel", 0.0))))
@@ -207,8 +209,8 @@ def main(argv):
     if root is None or not os.path.isdir(os.path.join(root, "fluids")):
         sys.exit(4)
     pack = tt.Pack(root)
-    if "told" in argv:
-        told(pack)
+    if "published" in argv:
+        published(pack)
     visc_of = {}
     for e, (code, source) in sorted(tt.VISCOSITY_ENTRIES.items()):
         if source == "dilute":
@@ -224,13 +226,13 @@ def main(argv):
                         eta0 = pack_viscosity(tt.viscosity_block(pack, code), M, T, 0.0)[1]
                         vals = (eta0, eta0, 0.0, 0.0, eta0)
                     elif isinstance(source, tuple):
-                        vals = told_viscosity(tt.told_block(pack, source[1]), T, rho)
+                        vals = documented_viscosity(tt.documented_block(pack, source[1]), T, rho)
                     else:
                         vals = pack_viscosity(tt.viscosity_block(pack, code), M, T, rho)
                     print("visc %d %r %r %r %r %r %r %r %r" % ((e, M, T, rho) + tuple(vals)))
     if "conductivity" in argv:
         for e, (code, source) in sorted(tt.CONDUCTIVITY_ENTRIES.items()):
-            if source == ("told", "conductivity-3-CH4-FriendElyIngham1989"):
+            if source == ("documented", "conductivity-3-CH4-FriendElyIngham1989"):
                 continue  # needs the ideal-gas part; checked against the paper's values
             M = tt.transport_molar_mass(pack, code)
             ve = visc_of.get(code, -1)
@@ -238,7 +240,7 @@ def main(argv):
             for T in temps:
                 for rho in rhos:
                     if isinstance(source, tuple):
-                        vals = told_conductivity(tt.told_block(pack, source[1]), T, rho, M)
+                        vals = documented_conductivity(tt.documented_block(pack, source[1]), T, rho, M)
                     else:
                         cb = pack.fluids[code]["transport"]["conductivity"]
                         eta0 = 0.0

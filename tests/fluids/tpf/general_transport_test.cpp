@@ -1,6 +1,6 @@
 // The table-driven viscosity and conductivity entries: each entry against its source form
-// evaluated directly, the documented entries read back, the forms' special codes, the told
-// papers' check values and air against python3-iapws.
+// evaluated directly, the documented entries read back, the forms' special codes, the check
+// values published with the documented entries' papers and air against python3-iapws.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -220,10 +220,11 @@ namespace {
 // Half a unit of the last printed decimal.
 double HalfUnit(double decimals) { return 0.5 * std::pow(10.0, -decimals); }
 
-// The told papers' tabulated values, to their printed digits: at zero density exactly, at a
-// printed density within what the rounding of that density allows, at (T, p) from the paper's
-// own equation of state where the library has it (ammonia, Tillner-Roth et al.).
-class TpfToldTransport : public tpftest::TpfRun {
+// The values tabulated in the documented entries' papers, to their printed digits: at zero
+// density exactly, at a printed density within what the rounding of that density allows, at
+// (T, p) from the paper's own equation of state where the library has it (ammonia, Tillner-Roth
+// et al.).
+class TpfDocumentedTransport : public tpftest::TpfRun {
 protected:
     TpfFluid* Register(int code, int* index) {
         EXPECT_EQ(tpf_register_fluid_(code, tpf_default_model_code(code), 1, nullptr, nullptr, code, 1, index), 0);
@@ -237,8 +238,8 @@ double Lambda(TpfFluid* f, double rhoKg, double T, double eta) {
     return f->conductivity(f, rhoKg, T, f->critical_enhancement(f, rhoKg, T, eta));
 }
 
-TEST_F(TpfToldTransport, PapersCheckValues) {
-    const auto ref = RunPython(SourcePath("fluids/tpf/general_transport_reference.py"), "told", "");
+TEST_F(TpfDocumentedTransport, PapersCheckValues) {
+    const auto ref = RunPython(SourcePath("fluids/tpf/general_transport_reference.py"), "published", "");
     if (ref.status == 4) GTEST_SKIP() << "the published-data pack is not beside the repository";
     if (!ref.skip.empty()) GTEST_SKIP() << ref.skip;
     ASSERT_EQ(ref.status, 0) << ref.text;
@@ -299,7 +300,7 @@ namespace {
 // correlations, at its molar density: the correlation's molar mass (28.9586) is not the
 // equation of state's. The enhancement takes each side's own equation of state and heat
 // capacities, so conductivity is compared away from the critical temperature only.
-TEST_F(TpfToldTransport, AirAgainstIapws) {
+TEST_F(TpfDocumentedTransport, AirAgainstIapws) {
     const std::vector<double> states = {70,  880, 70,  2,   90,   800, 100,  1,   120, 5,  150, 100, 150, 500,
                                         200, 10,  200, 300, 300,  1.2, 300,  100, 500, 50, 1000, 1, 1000, 100};
     const auto ref = RunPython(SourcePath("fluids/tpf/general_transport_reference.py"), "air" + Numbers(states),
@@ -370,7 +371,7 @@ namespace {
 // Xenon's own conductivity with its critical term: finite and positive in the gas, the liquid,
 // inside the dome (the viscosity of the two saturated states) and near the critical point; the
 // enhancement passed in is added.
-TEST_F(TpfToldTransport, XenonConductivityOverItsStates) {
+TEST_F(TpfDocumentedTransport, XenonConductivityOverItsStates) {
     int index = -1;
     TpfFluid* xe = Register(38, &index);
     ASSERT_NE(xe, nullptr);

@@ -1,8 +1,9 @@
 // The Helmholtz table and the residual terms: every filled row against the pack's independent
-// self-check, the table's told rows, groups and flags, the ten derivatives of every row against
-// central differences, the specialised power tables against the general formula, and the value
-// caches (what a repeated or a tau-only call recomputes, what a set without extended terms never
-// touches, third derivatives where a Gaussian term's zero factor meets a zero base).
+// self-check, the table's documented rows, groups and flags, the ten derivatives of every row
+// against central differences, the specialised power tables against the general formula, and the
+// value caches (what a repeated or a tau-only call recomputes, what a set without extended terms
+// never touches, a first call at zero on an empty cache, third derivatives where a Gaussian
+// term's zero factor meets a zero base).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,7 +82,7 @@ TEST_F(HelmholtzTerms, EveryRowGivesThePacksPressureWhereItsSelfCheckTookIt) {
     EXPECT_EQ(rows, 57);
 }
 
-TEST_F(HelmholtzTerms, TheTableHoldsItsToldRowsGroupsAndFlags) {
+TEST_F(HelmholtzTerms, TheTableHoldsItsDocumentedRowsGroupsAndFlags) {
     for (int row = 0; row < kHelmholtzRows; ++row) {
         SCOPED_TRACE("row " + std::to_string(row));
         const double* r = HelmholtzParameterTable[row];
@@ -99,11 +100,12 @@ TEST_F(HelmholtzTerms, TheTableHoldsItsToldRowsGroupsAndFlags) {
         EXPECT_EQ(r[flag], row <= 43 || (row >= 45 && row <= 53) ? 1.0 : 0.0);
         EXPECT_TRUE(std::all_of(r + flag + 1, r + kHelmholtzWords, [](double v) { return v == 0.0; }));
     }
-    struct Told {
+    struct Documented {
         int row, n, m;
     };
-    for (const Told t : {Told{3, 21, 0}, Told{6, 12, 0}, Told{11, 16, 0}, Told{14, 16, 9}, Told{40, 15, 3},
-                         Told{44, 32, 4}, Told{57, 39, 5}}) {
+    for (const Documented t : {Documented{3, 21, 0}, Documented{6, 12, 0}, Documented{11, 16, 0},
+                               Documented{14, 16, 9}, Documented{40, 15, 3}, Documented{44, 32, 4},
+                               Documented{57, 39, 5}}) {
         HelmholtzParameterSet s{};
         tpf_helm_parameters_fill(&s, HelmholtzParameterTable[t.row]);
         EXPECT_EQ(s.n_terms, t.n) << t.row;
@@ -239,9 +241,34 @@ TEST_F(HelmholtzTerms, CachesServeRepeatsAndKeepWhatAChangeLeaves) {
     Equation plain(3);
     for (int k = 0; k < 10; ++k) plain(k, 0.9, 1.1);
     for (int k = 11; k <= 15; ++k) {
-        EXPECT_EQ(plain.Slot(k)->key_tau, 0.0);
-        EXPECT_EQ(plain.Slot(k)->key_delta, 0.0);
+        EXPECT_TRUE(std::isnan(plain.Slot(k)->key_tau));
+        EXPECT_TRUE(std::isnan(plain.Slot(k)->key_delta));
         EXPECT_TRUE(std::all_of(plain.Slot(k)->values, plain.Slot(k)->values + 10, [](double v) { return v == 0.0; }));
+    }
+}
+
+TEST_F(HelmholtzTerms, AFreshCacheAnswersAStateAtZeroAsAUsedOneDoes) {
+    // An empty cache holds no state: a first call at delta = 0 or tau = 0 must be computed, not
+    // answered with the empty slots' zeros, so that it gives what the same call gives after
+    // other states (NaN counting as equal to NaN).
+    auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    const double states[][2] = {{0.0, 1.3}, {0.8, 0.0}, {0.0, 0.0}};
+    for (int row : {3, 40, 44}) {
+        for (int k = 0; k < 10; ++k) {
+            for (const auto& st : states) {
+                SCOPED_TRACE("row " + std::to_string(row) + " function " + std::to_string(k) + " at " +
+                             std::to_string(st[0]) + ", " + std::to_string(st[1]));
+                Equation fresh(row), used(row);
+                for (int j = 0; j < 10; ++j) used(j, 0.9, 1.1);
+                const double first = fresh(k, st[0], st[1]), later = used(k, st[0], st[1]);
+                EXPECT_TRUE(same(first, later)) << first << " against " << later;
+            }
+        }
+    }
+    Equation fresh(3);
+    for (int k = 1; k <= 25; ++k) {
+        EXPECT_TRUE(std::isnan(fresh.Slot(k)->key_tau)) << "slot " << k;
+        EXPECT_TRUE(std::isnan(fresh.Slot(k)->key_delta)) << "slot " << k;
     }
 }
 

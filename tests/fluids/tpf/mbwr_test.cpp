@@ -1,5 +1,5 @@
-// The MBWR model: its table as told, the coefficient records, every set against its own exact
-// 50-term Helmholtz row (an independent evaluation of the same equation), its derivatives
+// The MBWR model: its table as documented, the coefficient records, every set against its own
+// exact 50-term Helmholtz row (an independent evaluation of the same equation), its derivatives
 // against central differences, and a methane fluid's solvers, two-phase functions and the
 // phase-side memory of its density solver under the discontinuity protocol.
 #include <gtest/gtest.h>
@@ -42,10 +42,11 @@ protected:
     }
 };
 
-TEST_F(Mbwr, TheTableHoldsTheToldColumnsAndMethanesCheckValues) {
+TEST_F(Mbwr, TheTableHoldsTheDocumentedColumnsAndMethanesCheckValues) {
     // T_min, T_max, p_max, rho_max, M, T_c, p_c, rho_c, rho_gamma, R, omega of rows 0 to 13.
-    const double told[14][11] = {
+    const double documented[14][11] = {
         {13.8, 400, 121000, 44, 2.01594, 32.938, 1283.77, 15.556, 15.6173762, 8.31434, -0.218},
+        // Normal hydrogen: parahydrogen's set, whose critical point is parahydrogen's.
         {13.957, 400, 121000, 38.148, 2.01594, 33.19, 1315, 14.94, 15.6173762, 8.31434, -0.214},
         {2.1768, 1500, 100000, 88.73, 4.0026, 5.1953, 227.46, 17.399, 17.399, 8.31431, -0.382},
         {169.85, 600, 70000, 15.6, 102.032, 374.179, 4056, 5.0308, 5.0308, 8.314471, 0.32705},
@@ -58,6 +59,7 @@ TEST_F(Mbwr, TheTableHoldsTheToldColumnsAndMethanesCheckValues) {
         {179.52, 500, 40000, 11.3, 152.0393, 398.07, 3200, 3.626, 3.626, 8.314471, 0.37721},
         {85.47, 600, 100000, 17.36, 44.0956, 369.85, 4247.66, 5, 5, 8.31434, 0.15243},
         {113.55, 600, 35000, 12.89, 58.1222, 407.85, 3640, 3.86, 3.86, 8.31434, 0.18534},
+        // Xenon: its set's own critical point is 291.617 K, 6045.13 kPa, 8.22401 mol/dm3.
         {161.36, 1300, 100000, 24.62, 131.3, 289.74, 5821, 11, 8.3776661, 8.31434, -0.00111},
     };
     for (int row = 0; row < kTpfMbwrRows; ++row) {
@@ -68,7 +70,7 @@ TEST_F(Mbwr, TheTableHoldsTheToldColumnsAndMethanesCheckValues) {
             continue;
         }
         EXPECT_EQ(std::vector<double>(TpfMbwrTable[row], TpfMbwrTable[row] + 11),
-                  std::vector<double>(told[row], told[row] + 11));
+                  std::vector<double>(documented[row], documented[row] + 11));
     }
     // Methane: b1 .. b5, b20 and b32.
     const double* b = TpfMbwrTable[6] + 11;
@@ -288,6 +290,69 @@ TEST_F(Mbwr, CrossingTheLineWarnsOnceAtTheAcceptedPointAndIsReportedInChecks) {
     tpf_mbwr_volume_pt_side(m, 1e6, vapourT, 0.05, &side, &crossed);
     EXPECT_EQ(side, 0);
     EXPECT_EQ(crossed, 0);
+}
+
+TEST_F(Mbwr, EachSetsCriticalPointLiesWithinItsBandOfTheTableColumns) {
+    // The set-up refines the critical point onto the equation itself (dp/dv = d2p/dv2 = 0), so
+    // it lands where each coefficient set puts it, not where the columns say. The bands are
+    // relative, on T_c, p_c and rho_c: 0.2 %, 0.1 % and 0.1 % for the sets that were published
+    // with their columns (helium's T_c is the farthest, 0.12 % off).
+    struct Case {
+        int code, row;
+        double bandT, bandP, bandRho;
+        const char* why;
+    };
+    const Case cases[] = {
+        {0, 0, 2e-3, 1e-3, 1e-3, ""},
+        // Parahydrogen's set with normal hydrogen's columns: it lands on parahydrogen's point
+        // (checked below), 0.8 %, 2.4 % and 4.1 % away from the row's own columns.
+        {1, 1, 1e-2, 3e-2, 5e-2, "normal hydrogen"},
+        {36, 2, 2e-3, 1e-3, 1e-3, ""},
+        {12, 3, 2e-3, 1e-3, 1e-3, ""},
+        {4, 4, 2e-3, 1e-3, 1e-3, ""},
+        {3, 5, 2e-3, 1e-3, 1e-3, ""},
+        {28, 6, 2e-3, 1e-3, 1e-3, ""},
+        {2, 7, 2e-3, 1e-3, 1e-3, ""},
+        {10, 8, 2e-3, 1e-3, 1e-3, ""},
+        {15, 9, 2e-3, 1e-3, 1e-3, ""},
+        {17, 10, 2e-3, 1e-3, 1e-3, ""},
+        {29, 11, 2e-3, 1e-3, 1e-3, ""},
+        {30, 12, 2e-3, 1e-3, 1e-3, ""},
+        // Xenon's set lands at 291.617 K, 6045.13 kPa and 8.22401 mol/dm3 (checked below):
+        // 0.65 %, 3.9 % and 25 % from the columns 289.74 K, 5821 kPa and 11 mol/dm3.
+        {38, 13, 1e-2, 5e-2, 0.3, "xenon"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE("row " + std::to_string(k.row) + " " + k.why);
+        const int index = Register(k.code);
+        TpfMbwrModel* m = tpf_checked_fluid(index)->mbwr_model;
+        const PureSaturationCurves* c = m->saturation;
+        const double* r = TpfMbwrTable[k.row];
+        const double M = r[4];
+        EXPECT_LT(Relative(c->t_crit, r[5]), k.bandT) << c->t_crit;
+        EXPECT_LT(Relative(c->p_crit / 1000.0, r[6]), k.bandP) << c->p_crit;
+        EXPECT_LT(Relative(c->rho_crit / M, r[7]), k.bandRho) << c->rho_crit / M;
+        // The point is the equation's own: no slope and no curvature of p(v) there, and its
+        // pressure.
+        TpfMbwrCoefficients* e = m->coefficients;
+        const double T = c->t_crit, rho = c->rho_crit, rt = e->specific_gas_constant * T;
+        const double dpdrho = -tpf_mbwr_dpdv(e, rho, T) / (rho * rho);
+        const double curvature = tpf_mbwr_d2pdv2(e, rho, T) / (rho * rho * rho) - 2.0 * dpdrho;  // rho d2p/drho2
+        EXPECT_LT(std::fabs(dpdrho) / rt, 1e-9);
+        EXPECT_LT(std::fabs(curvature) / rt, 1e-9);
+        EXPECT_EQ(c->p_crit, tpf_mbwr_pressure(e, rho, T));
+        if (k.code == 1) {
+            const double* para = TpfMbwrTable[0];
+            EXPECT_LT(Relative(c->t_crit, para[5]), 1e-6);
+            EXPECT_LT(Relative(c->p_crit / 1000.0, para[6]), 1e-4);
+            EXPECT_LT(Relative(c->rho_crit / M, para[7]), 1e-6);
+        }
+        if (k.code == 38) {
+            EXPECT_LT(Relative(c->t_crit, 291.617), 1e-6);
+            EXPECT_LT(Relative(c->p_crit / 1000.0, 6045.13), 1e-6);
+            EXPECT_LT(Relative(c->rho_crit / M, 8.22401), 1e-6);
+        }
+    }
 }
 
 TEST_F(Mbwr, ALineThatCannotBeBuiltStopsTheRun) {

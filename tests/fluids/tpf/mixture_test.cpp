@@ -32,7 +32,7 @@ const double* PairRow(int a, int b) {
 
 // ---- tables ----
 
-TEST(TpfMixtureTables, KeysToldRowsAndUnresolvedKeys) {
+TEST(TpfMixtureTables, KeysDocumentedRowsAndUnresolvedKeys) {
     // First, a few inner and the last keys of the table's order; no key repeats in either order.
     const std::vector<std::pair<int, int>> spots = {{28, 36}, {28, 1}, {36, 1}, {0, 40}, {9, 11}, {35, 5}, {5, 34}};
     const int at[] = {0, 1, 18, 29, 102, 223, 226};
@@ -45,18 +45,18 @@ TEST(TpfMixtureTables, KeysToldRowsAndUnresolvedKeys) {
             const double *a = TpfBinaryPairTable[i], *b = TpfBinaryPairTable[j];
             EXPECT_FALSE((a[0] == b[0] && a[1] == b[1]) || (a[0] == b[1] && a[1] == b[0])) << i << " " << j;
         }
-    struct Told {
+    struct Documented {
         int a, b;
         std::vector<double> head;  // columns 2-7
     };
-    const Told told[] = {
+    const Documented documented[] = {
         {28, 2, {11, 0.99809883, 0.979273013, 0.998721377, 1.013950311, 1}},
         {28, 4, {12, 1.02262449, 0.975665369, 0.999518072, 1.002806594, 1}},
         {28, 36, {8, 1, 3.159776855, 1, 0.881405683, 0}},
         {9, 20, {12, 1.00052, 0.948538, 0.993346, 1.02211, -0.277708}},
         {0, 40, {0, 1, 1, 1, 1, 0}},
     };
-    for (const Told& t : told) {
+    for (const Documented& t : documented) {
         const double* r = PairRow(t.a, t.b);
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(std::vector<double>(r + 2, r + 8), t.head) << t.a << "-" << t.b;
@@ -85,7 +85,7 @@ TEST(TpfMixtureTables, KeysToldRowsAndUnresolvedKeys) {
     EXPECT_EQ(PairRow(37, 4)[2], -1);
 }
 
-TEST(TpfMixtureTables, DepartureSetsCountsToldValuesAndSpares) {
+TEST(TpfMixtureTables, DepartureSetsCountsDocumentedValuesAndSpares) {
     const int counts[23][2] = {{0, 0}, {8, 0}, {4, 0}, {4, 0}, {2, 4}, {2, 4}, {3, 5}, {3, 5},
                                {10, 0}, {2, 10}, {5, 4}, {2, 7}, {3, 3}, {2, 4}, {3, 3}, {4, 0},
                                {6, 0}, {7, 0}, {2, 4}, {5, 0}, {8, 0}, {4, 0}, {2, 4}};
@@ -290,6 +290,34 @@ TEST_F(TpfMixture, AWeightOfZeroAddsNothingAndCachesKeepTheirKeys) {
     c->slots[0]->values[3] = deltaPower;
     EXPECT_EQ(tpf_departure_alpha_dd(s, c, 0.7, 1.3), d1);
     tpf_departure_cache_free(c);
+}
+
+TEST_F(TpfMixture, AFreshDepartureCacheAnswersAStateAtZeroAsAUsedOneDoes) {
+    // A first call at delta = 0 or tau = 0 is computed, not answered from the empty slots: it
+    // gives what the same call gives after other states (NaN counting as equal to NaN).
+    using Departure = double (*)(TpfDepartureSet*, TpfDepartureCache*, double, double);
+    const Departure functions[] = {tpf_departure_terms,    tpf_departure_alpha_d,   tpf_departure_alpha_dd,
+                                   tpf_departure_alpha_ddd, tpf_departure_alpha_t,   tpf_departure_alpha_tt,
+                                   tpf_departure_alpha_ttt, tpf_departure_alpha_dt,  tpf_departure_alpha_dtt,
+                                   tpf_departure_alpha_ddt};
+    auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    const double states[][2] = {{0.0, 1.3}, {0.7, 0.0}, {0.0, 0.0}};
+    TpfDepartureSet* s = tpf_departure_set(11);
+    ASSERT_NE(s, nullptr);
+    for (int k = 0; k < 10; ++k) {
+        for (const auto& st : states) {
+            SCOPED_TRACE("function " + std::to_string(k) + " at " + std::to_string(st[0]) + ", " +
+                         std::to_string(st[1]));
+            TpfDepartureCache* fresh = tpf_departure_cache_new();
+            TpfDepartureCache* used = tpf_departure_cache_new();
+            for (Departure f : functions) f(s, used, 0.7, 1.3);
+            const double first = functions[k](s, fresh, st[0], st[1]);
+            const double later = functions[k](s, used, st[0], st[1]);
+            EXPECT_TRUE(same(first, later)) << first << " against " << later;
+            tpf_departure_cache_free(fresh);
+            tpf_departure_cache_free(used);
+        }
+    }
 }
 
 TEST_F(TpfMixture, EveryDeparturePowerIsItsOwnExponentialWhenTermsShareIt) {

@@ -233,13 +233,13 @@ TEST_F(PrFluid, Solvers) {
 TEST_F(PrFluid, CrossingTheLineWarnsOnceAtTheAcceptedPointAndIsReportedInChecks) {
     int index = Register(kR134A);
     auto flag = [](int f) { SetDiscontinuityFlag(&f); };
-    int side = -1, crossed = -1;
+    int side = 1, crossed = -1;
     double p = 5e5, liquidT = 280.0, vapourT = 300.0;
     auto solve = [&](double T) {
         Captured() = CapturedOutput{};
         return tpf_volume_pt_(&p, &T, &side, &crossed, &index);
     };
-    // While the first call lasts the side is taken silently.
+    // While the first call lasts the side is taken silently, whatever it held.
     s->firstCall = 1;
     flag(1);
     solve(liquidT);
@@ -281,8 +281,11 @@ TEST_F(PrFluid, CrossingTheLineWarnsOnceAtTheAcceptedPointAndIsReportedInChecks)
     EXPECT_EQ(side, 1);
     EXPECT_EQ(crossed, 0);
     EXPECT_EQ(Captured().err, "");
-    // A start volume skips the memory altogether.
+    // Side -1 is never changed; a start volume skips the memory altogether.
     PrModel* m = ModelOf(index);
+    side = -1;
+    pr_volume_pt_tracked(m, 5e5, liquidT, -1.0, &side, &crossed);
+    EXPECT_EQ(side, -1);
     side = 0;
     EXPECT_GT(pr_volume_pt_tracked(m, 5e5, vapourT, 0.04, &side, &crossed), 0.0);
     EXPECT_EQ(side, 0);

@@ -28,20 +28,20 @@ class PseudoPureCurves : public tpftest::TpfRun {};
 
 TEST_F(PseudoPureCurves, BlendsAndAirWithTheirCountsEndsAndCriticalPoints) {
     // code, T points and ends, p points and ends (the critical point counted and last).
-    struct Told {
+    struct Documented {
         int code, tPoints;
         double tFirst;
         int pPoints;
         double pFirst, Tc, pc, rhoc;
     };
-    const Told told[] = {
+    const Documented documented[] = {
         {23, 48, 200, 57, 50000, 345.27, 3734800, 482.162772},
         {24, 82, 200, 143, 12000, 359.345, 4631703.05354, 453.430936},
         {25, 62, 200, 489, 30000, 344.494, 4901200, 459.0300696},
         {26, 62, 200, 62, 25000, 343.765, 3704900, 490.7370688},
         {39, 85, 60, 92, 50, 132.6312, 3785020, 302.622436},
     };
-    for (const Told& t : told) {
+    for (const Documented& t : documented) {
         SCOPED_TRACE(t.code);
         SaturationCurves* c = tpf_sat_new();
         Captured() = CapturedOutput{};

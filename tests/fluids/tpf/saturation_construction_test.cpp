@@ -242,20 +242,20 @@ TEST_F(SaturationConstruction, ALineThatCannotBeBuiltStopsTheRunAfterTheSplinesS
 TEST_F(SaturationConstruction, BuiltInTablesHaveTheirCountsEndsAndQuotedRows) {
     // code, T points (with the critical point), first and last T; p points, first and last p;
     // the critical point.
-    struct Told {
+    struct Documented {
         int code, tPoints;
         double tFirst, tLast;
         int pPoints;
         double pFirst, pLast, Tc, pc, rhoc;
     };
-    const Told told[] = {
+    const Documented documented[] = {
         {23, 48, 200, 345.265, 57, 50000, 3734700, 345.27, 3734800, 482.162772},
         {24, 82, 200, 359.3425, 143, 12000, 4631495.496, 359.345, 4631703.05354, 453.430936},
         {25, 62, 200, 344.4935, 489, 30000, 4900000, 344.494, 4901200, 459.0300696},
         {26, 62, 200, 343.67, 62, 25000, 3697520, 343.765, 3704900, 490.7370688},
         {39, 85, 60, 132.6311, 92, 50, 3785015, 132.6312, 3785020, 302.622436},
     };
-    for (const Told& t : told) {
+    for (const Documented& t : documented) {
         SCOPED_TRACE(t.code);
         const TpfSaturationTable* byT = tpf_pseudo_pure_table(t.code, 0);
         const TpfSaturationTable* byP = tpf_pseudo_pure_table(t.code, 1);

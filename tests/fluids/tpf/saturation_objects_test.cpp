@@ -67,7 +67,8 @@ TEST_F(SaturationObjects, NewRecordsHoldTheirStartValues) {
     TpfValueCache* cache = tpf_value_cache_new(5);
     ASSERT_NE(cache, nullptr);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(cache->values[i], 0.0);
-    EXPECT_EQ(cache->key_tau, 0.0);
+    EXPECT_TRUE(std::isnan(cache->key_tau));
+    EXPECT_TRUE(std::isnan(cache->key_delta));
     tpf_value_cache_free(cache);
     EXPECT_EQ(cache->values, nullptr);
     VexFree(cache);

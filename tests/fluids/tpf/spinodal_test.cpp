@@ -39,8 +39,8 @@ TEST_F(TpfSpinodal, SpinodalsOfR32R125At293KAndTheSelfTests) {
     double liquid = 12.0, vapour = 2.0;
     ASSERT_EQ(tpf_spinodal_density_checked(f.get(), kTpfLiquidRoot, x, 293.0, &liquid), 0);
     ASSERT_EQ(tpf_spinodal_density_checked(f.get(), kTpfVaporRoot, x, 293.0, &vapour), 0);
-    std::printf("R32/R125 50/50 by mass, 293 K: liquid spinodal %.10g (told 13.2663249410493), vapour %.10g "
-                "(told 1.78179913224343) mol/dm3\n",
+    std::printf("R32/R125 50/50 by mass, 293 K: liquid spinodal %.10g (documented 13.2663249410493), "
+                "vapour %.10g (documented 1.78179913224343) mol/dm3\n",
                 liquid, vapour);
     EXPECT_NEAR(liquid, 13.2663249410493, 0.01 * 13.2663249410493);
     EXPECT_NEAR(vapour, 1.78179913224343, 0.01 * 1.78179913224343);
@@ -53,14 +53,14 @@ TEST_F(TpfSpinodal, SpinodalsOfR32R125At293KAndTheSelfTests) {
     EXPECT_EQ(tpf_vapor_spinodal_test(f.get(), x, 293.0, liquid), kTpfSpinodalRejected);
     EXPECT_EQ(tpf_vapor_spinodal_test(f.get(), x, 293.0, 0.5 * vapour), kTpfSpinodalRejected);
 
-    // The self-tests pass: the told spinodals are true spinodals of our R32/R125 row, whose
+    // The self-tests pass: the documented spinodals are true spinodals of our R32/R125 row, whose
     // |dp/drho| there must be below 1e-5.
     Captured() = CapturedOutput{};
     tpf_liquid_spinodal_selftest();
     tpf_vapor_spinodal_selftest();
     const std::string err = Captured().err;
-    std::printf("self-tests:%s|dp/drho| at the told densities: liquid %.3g, vapour %.3g kPa dm3/mol\n", err.c_str(),
-                std::fabs(tpf_mix_x_dpdrho(f.get(), x, 13.2663249410493, 293.0)),
+    std::printf("self-tests:%s|dp/drho| at the documented densities: liquid %.3g, vapour %.3g kPa dm3/mol\n",
+                err.c_str(), std::fabs(tpf_mix_x_dpdrho(f.get(), x, 13.2663249410493, 293.0)),
                 std::fabs(tpf_mix_x_dpdrho(f.get(), x, 1.78179913224343, 293.0)));
     for (const char* line : {"\n'Liquid spinodal' TEST 'is local extremum' SUCCEEDED:\n",
                              "\n'Liquid spinodal' TEST 'is last extremum' SUCCEEDED:\n",
@@ -72,10 +72,10 @@ TEST_F(TpfSpinodal, SpinodalsOfR32R125At293KAndTheSelfTests) {
     EXPECT_EQ(err.find("FAILED"), std::string::npos);
 }
 
-TEST_F(TpfSpinodal, ToldSpinodalsAreOursToRounding) {
+TEST_F(TpfSpinodal, DocumentedSpinodalsAreOursToRounding) {
     // The R32/R125 row holds gamma_T and gamma_v converted from the published linear mixing
-    // rule to seven decimals, the values the told spinodal densities belong to: our solver must
-    // land on them to rounding, which checks the mixture sums, the departure function and the
+    // rule to seven decimals, the values the documented spinodal densities belong to: our solver
+    // must land on them to rounding, which checks the mixture sums, the departure function and the
     // units far below the 1 % of the envelope checks.
     auto f = R32R125();
     ASSERT_TRUE(f);

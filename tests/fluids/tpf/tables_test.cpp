@@ -28,7 +28,7 @@ std::vector<double> Words(int k, int row, int n) {
     return std::vector<double>(TpfFluidDatabase[k][row], TpfFluidDatabase[k][row] + n);
 }
 
-TEST(FluidDatabase, ToldEntriesAreAsGiven) {
+TEST(FluidDatabase, DocumentedEntriesAreAsGiven) {
     struct Row {
         int k, row;
         std::vector<double> words;
@@ -114,7 +114,7 @@ TEST(FluidDatabase, EveryEntryNamesModelsThatExistWithTheirIdealRows) {
     }
 }
 
-TEST(IdealGasTable, HoldsTheToldKindsAndRows) {
+TEST(IdealGasTable, HoldsTheDocumentedKindsAndRows) {
     for (int r = 0; r < kIdealGasRows; ++r) {
         SCOPED_TRACE("row " + std::to_string(r));
         const double* row = IdealGasTable[r];

@@ -222,11 +222,11 @@ TEST_F(TpfSurfaceTension, PackRecordsAndIapwsWater) {
         }
         ++records;
     }
-    EXPECT_EQ(records, 46);  // every fluid but H2O (told), H2O2 and R13B1
+    EXPECT_EQ(records, 46);  // every fluid but H2O (documented), H2O2 and R13B1
     EXPECT_EQ(tensions, static_cast<int>(temps.size()));
 }
 
-TEST_F(TpfSurfaceTension, ToldRecordsAbsentEntriesAndTheCriticalPoint) {
+TEST_F(TpfSurfaceTension, DocumentedRecordsAbsentEntriesAndTheCriticalPoint) {
     const SurfaceTensionRecord* r134a = tpf_surface_tension_record(1, 0);
     ASSERT_NE(r134a, nullptr);
     EXPECT_EQ(r134a->t_crit, 374.21);
