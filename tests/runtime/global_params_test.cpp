@@ -16,6 +16,7 @@
 #include "runtime/vex_alloc.h"
 #include "support/capture.h"
 #include "support/scratch_dir.h"
+#include "tables/expressions/expression.h"
 
 namespace {
 
@@ -144,6 +145,38 @@ TEST_F(GlobalParamsTest, RealParametersUseTheOnesEvaluatedBeforeThem) {
     EXPECT_EQ(IsRealGPDefined(0), 0);
     EXPECT_EQ(IsRealGPDefined(1), 1);
     EXPECT_EQ(IsRealGPDefined(4), 0);
+}
+
+// The trees the evaluation parses stay in the system's expression table, each still
+// giving its parameter's value, until the end of the run frees them; the next run's
+// evaluation makes them again.
+TEST_F(GlobalParamsTest, EvaluatedExpressionsLiveUntilTheEndOfTheRun) {
+    ASSERT_EQ(Declare("c", "d+1", kGPTypeReal), 0);  // fails to parse: no tree
+    ASSERT_EQ(Declare("a", "2", kGPTypeReal), 0);
+    ASSERT_EQ(Declare("b", "a*3", kGPTypeReal), 0);
+    ASSERT_EQ(Declare("d", "10", kGPTypeReal), 0);
+    auto liveValues = [] {
+        std::vector<double> values;
+        const ExpressionTable* table = GetBinaryTreeRegistry();
+        for (int handle = 0; table != nullptr && handle < table->count; ++handle) {
+            if (table->items[handle].root == nullptr) continue;
+            double value = 0.0;
+            int h = handle;
+            EXPECT_EQ(expeval(&h, nullptr, &value), 1);
+            values.push_back(value);
+        }
+        return values;
+    };
+    // In the second run d is known when c is parsed.
+    const std::vector<std::vector<double>> expected = {{2.0, 6.0, 10.0}, {11.0, 2.0, 6.0, 10.0}};
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_EQ(EvaluateGlobalParams(system_, 0, message_), run == 0 ? -200 : 0);
+        EXPECT_EQ(liveValues(), expected[run]) << run;
+        VexcallAtEnd(0);
+        ASSERT_NE(GetBinaryTreeRegistry(), nullptr);
+        EXPECT_EQ(GetBinaryTreeRegistry()->count, 0) << run;
+        EXPECT_EQ(GetBinaryTreeRegistry()->items, nullptr) << run;
+    }
 }
 
 TEST_F(GlobalParamsTest, TheLastFailureLeavesItsMessage) {
