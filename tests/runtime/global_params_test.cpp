@@ -20,6 +20,10 @@
 
 namespace {
 
+// prefix followed by the number. Appended rather than built with operator+ on a literal,
+// which optimised builds of g++ 12 warn about wrongly.
+std::string Numbered(const char* prefix, int number) { return std::string(prefix).append(std::to_string(number)); }
+
 class GlobalParamsTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -92,10 +96,10 @@ TEST_F(GlobalParamsTest, DeclarationKeepsOrderAndTheFirstDeclarationWins) {
 TEST_F(GlobalParamsTest, ListsGrowPastTheirFirstCapacity) {
     std::vector<std::string> names;
     for (int i = 0; i < 25; ++i) {
-        names.push_back("p" + std::to_string(i));
-        const std::string expression = i == 0 ? "1" : "p" + std::to_string(i - 1) + "+1";
+        names.push_back(Numbered("p", i));
+        const std::string expression = i == 0 ? "1" : Numbered("p", i - 1) + "+1";
         ASSERT_EQ(Declare(names.back().c_str(), expression.c_str(), kGPTypeReal), 0);
-        ASSERT_EQ(Declare(("t" + std::to_string(i)).c_str(), "x", kGPTypeText), 0);
+        ASSERT_EQ(Declare(Numbered("t", i).c_str(), "x", kGPTypeText), 0);
     }
     EXPECT_EQ(gp_->realCount, 25);
     EXPECT_EQ(gp_->realCapacity, 30);
@@ -105,7 +109,7 @@ TEST_F(GlobalParamsTest, ListsGrowPastTheirFirstCapacity) {
 }
 
 TEST_F(GlobalParamsTest, FailedGrowthReportsAMemoryError) {
-    for (int i = 0; i < 10; ++i) ASSERT_EQ(Declare(("p" + std::to_string(i)).c_str(), "1", kGPTypeReal), 0);
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(Declare(Numbered("p", i).c_str(), "1", kGPTypeReal), 0);
     VexFailAllocationAfter(0);
     EXPECT_EQ(Declare("p10", "1", kGPTypeReal), -200);
     VexFailAllocationAfter(-1);
