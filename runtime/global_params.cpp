@@ -236,9 +236,8 @@ int EvaluateGlobalParams(GlobalSystem* system, int keepSet, char* message) {
         p->realStatus[i] = 3;
         int handle = expinit(p->realExpressions[i], 0, nullptr);
         double value = 0.0;
+        // The tree stays in the expression table, which frees it at the end of the run.
         const bool ok = handle >= 0 && expeval(&handle, nullptr, &value) == 1;
-        // The tree is of no further use once the value is known.
-        if (handle >= 0) expfree(&handle);
         if (ok) {
             p->realValues[i] = value;
             p->realStatus[i] = 1;

@@ -187,7 +187,6 @@ void FreeGlobalSystem(GlobalSystem** system) {
     Release(s->previousVariables);
     Release(s->fixedVariables);
     Release(s->constantValues);
-    const bool hadExplicitWork = s->explicitWork != nullptr;
     Release(s->explicitWork);
     Release(s->implicitWork);
     if (s->fileNames != nullptr) {
@@ -208,10 +207,12 @@ void FreeGlobalSystem(GlobalSystem** system) {
         FreeResultsStream(s->resultsStream);
         s->resultsStream = nullptr;
     }
+    // The variable-step driver's work is freed whatever the model kind: a model without
+    // states runs with the driver's work and no explicit work array.
     if (s->integrationWork != nullptr) {
         if (s->integrationWorkIsDae)
             FreeDIntegrateWork(s);
-        else if (hadExplicitWork)
+        else
             FreeIntegrateWork(s);
         Release(s->integrationWork);
     }

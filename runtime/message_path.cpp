@@ -1,6 +1,7 @@
 #include "runtime/message_path.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -27,62 +28,65 @@ std::string EscapePercent(const std::string& text) {
     return escaped;
 }
 
-// Rewrites a format that names a submodel instance to name its alias. Returns false when
-// the format is to be printed unchanged; otherwise `rewritten` holds the new format and
-// `rest` the arguments that follow the ones it consumed.
-bool RewriteInstance(const char* format, va_list args, std::string& rewritten, va_list rest) {
+// Prints a format that names a submodel instance under the instance's alias: the name and
+// number become the alias's, and the callback receives the rewritten format with the
+// arguments that follow those the name and number took. Returns false, having printed
+// nothing, when the format is to be printed unchanged.
+//
+// The arguments are walked and handed on inside this function, through a copy of its own:
+// a va_list handed back to the caller reaches it only where va_list is an array type.
+bool PrintUnderAlias(std::FILE* stream, const char* format, va_list args, int& result) {
     const std::string text(format);
     const std::size_t word = text.find(kInstanceWord);
     if (word == std::string::npos) return false;
     std::size_t start = word;
     while (start > 0 && !std::isspace(static_cast<unsigned char>(text[start - 1]))) --start;
     if (start > 0 && text.find('%') < start) return false;  // a conversion before the name shifts the arguments
-    std::size_t end = start;
-    while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
-    const std::string word0 = text.substr(start, end - start);
+    const std::string word0 = text.substr(start, word - start);
     if (word0.empty()) return false;
+    const bool nameFromArgument = word0 == "%s";
+    // Any other conversion in the name would take an argument of its own, and a literal
+    // name would be matched and printed in its escaped form.
+    if (!nameFromArgument && word0.find('%') != std::string::npos) return false;
+
+    // The whole pattern is settled from the text before any argument is read: an argument
+    // is read only as the type of the conversion that takes it.
+    const char* digits = format + word + std::strlen(kInstanceWord);
+    const bool numberFromArgument = text.find(" instance %") != std::string::npos;
+    std::string pattern;
+    int literalNumber = 0;
+    if (numberFromArgument) {
+        // Any other conversion (or a number written literally here while a conversion
+        // follows a later " instance ") gives the number no int argument.
+        if (std::strncmp(digits, "%d", 2) != 0) return false;
+        pattern = word0 + " instance %d";
+    } else {
+        char* after = nullptr;
+        const long literal = std::strtol(digits, &after, 10);
+        if (after == digits || literal < INT32_MIN || literal > INT32_MAX) return false;
+        literalNumber = static_cast<int>(literal);
+        pattern = word0 + kInstanceWord + std::string(digits, static_cast<std::size_t>(after - digits));
+    }
 
     va_list cursor;
     va_copy(cursor, args);
-    std::string name;
-    std::string pattern;
-    const bool nameFromArgument = word0 == "%s";
+    std::string name = word0;
     if (nameFromArgument) {
         const char* argument = va_arg(cursor, const char*);
         name = argument != nullptr ? argument : "";
-        pattern = "%s instance %d";
-    } else {
-        name = word0;
-        pattern = word0 + " instance %d";
     }
-    int number = 0;
-    if (text.find(" instance %") != std::string::npos) {
-        number = va_arg(cursor, int);
-    } else {
-        const char* digits = format + word + std::strlen(kInstanceWord);
-        char* after = nullptr;
-        const long literal = std::strtol(digits, &after, 10);
-        if (after == digits || literal < INT32_MIN || literal > INT32_MAX) {
-            va_end(cursor);
-            return false;
-        }
-        number = static_cast<int>(literal);
-        pattern = word0 + kInstanceWord + std::string(digits, static_cast<std::size_t>(after - digits));
-    }
-    const std::size_t at = text.find(pattern);
-    if (at == std::string::npos) {
-        va_end(cursor);
-        return false;
-    }
+    const int number = numberFromArgument ? va_arg(cursor, int) : literalNumber;
     std::string aliasName = name;
     int aliasNumber = number;
     if (const InstanceAlias* alias = FindInstanceAlias(name.c_str(), number)) {
         aliasName = alias->aliasName;
         aliasNumber = alias->aliasInstance;
     }
-    rewritten = text.substr(0, at) + EscapePercent(aliasName) + kInstanceWord + std::to_string(aliasNumber) +
-                text.substr(at + pattern.size());
-    va_copy(rest, cursor);
+    // The pattern is the text at the start of the name (an earlier occurrence would hold
+    // an earlier " instance ").
+    const std::string rewritten = text.substr(0, start) + EscapePercent(aliasName) + kInstanceWord +
+                                  std::to_string(aliasNumber) + text.substr(start + pattern.size());
+    result = g_output(stream, rewritten.c_str(), cursor);
     va_end(cursor);
     return true;
 }
@@ -94,12 +98,9 @@ int VexVfprintf(std::FILE* stream, const char* format, va_list args) {
     if (g_output == nullptr) return 0;
     if (g_aliases.empty() || format == nullptr || std::strstr(format, kInstanceWord) == nullptr)
         return g_output(stream, format, args);
-    std::string rewritten;
-    va_list rest;
-    if (!RewriteInstance(format, args, rewritten, rest)) return g_output(stream, format, args);
-    const int result = g_output(stream, rewritten.c_str(), rest);
-    va_end(rest);
-    return result;
+    int result = 0;
+    if (PrintUnderAlias(stream, format, args, result)) return result;
+    return g_output(stream, format, args);
 }
 
 int VEXVfprintf(std::FILE* stream, const char* format, va_list args) { return VexVfprintf(stream, format, args); }

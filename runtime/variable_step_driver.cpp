@@ -144,6 +144,14 @@ void StartOutput(GlobalSystem* system, int* itol, int* istate, int64_t* disconti
 
 int Integrate(GlobalSystem* system, double t0, double /*unused*/) {
     SetGlobalSystem(system);
+    // The integrator keeps its history in the explicit work, which only explicit models
+    // have; an implicit model's unknowns are not the explicit states either. A model
+    // without states has no explicit work and nothing to integrate: its run walks its
+    // output times.
+    if (system->implicitWork != nullptr || (system->explicitWork == nullptr && system->explicitStateCount > 0)) {
+        VexFprintf(stderr, "\nVariable-step integration needs an explicit model.\n");
+        return 0;
+    }
     IntegrateWork* work = PrepareWork(system);
     if (work == nullptr) return 0;
     const int n = system->explicitStateCount;

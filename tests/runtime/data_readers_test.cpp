@@ -74,7 +74,8 @@ TEST(ReadLongLine, LongLineComesBackWholeInExactlySizedBuffer) {
 }
 
 TEST(ReadLongLine, LargerBufferIsKept) {
-    File file = FileWith(std::string(1500, 'y') + "\n");
+    // Appended rather than built with operator+, which optimised builds of g++ 12 warn about wrongly.
+    File file = FileWith(std::string(1500, 'y').append("\n"));
     Growable buffer;
     buffer.text = static_cast<char*>(VexMalloc(4000));
     buffer.size = 4000;

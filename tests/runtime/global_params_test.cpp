@@ -16,8 +16,13 @@
 #include "runtime/vex_alloc.h"
 #include "support/capture.h"
 #include "support/scratch_dir.h"
+#include "tables/expressions/expression.h"
 
 namespace {
+
+// prefix followed by the number. Appended rather than built with operator+ on a literal,
+// which optimised builds of g++ 12 warn about wrongly.
+std::string Numbered(const char* prefix, int number) { return std::string(prefix).append(std::to_string(number)); }
 
 class GlobalParamsTest : public testing::Test {
 protected:
@@ -91,10 +96,10 @@ TEST_F(GlobalParamsTest, DeclarationKeepsOrderAndTheFirstDeclarationWins) {
 TEST_F(GlobalParamsTest, ListsGrowPastTheirFirstCapacity) {
     std::vector<std::string> names;
     for (int i = 0; i < 25; ++i) {
-        names.push_back("p" + std::to_string(i));
-        const std::string expression = i == 0 ? "1" : "p" + std::to_string(i - 1) + "+1";
+        names.push_back(Numbered("p", i));
+        const std::string expression = i == 0 ? "1" : Numbered("p", i - 1) + "+1";
         ASSERT_EQ(Declare(names.back().c_str(), expression.c_str(), kGPTypeReal), 0);
-        ASSERT_EQ(Declare(("t" + std::to_string(i)).c_str(), "x", kGPTypeText), 0);
+        ASSERT_EQ(Declare(Numbered("t", i).c_str(), "x", kGPTypeText), 0);
     }
     EXPECT_EQ(gp_->realCount, 25);
     EXPECT_EQ(gp_->realCapacity, 30);
@@ -104,7 +109,7 @@ TEST_F(GlobalParamsTest, ListsGrowPastTheirFirstCapacity) {
 }
 
 TEST_F(GlobalParamsTest, FailedGrowthReportsAMemoryError) {
-    for (int i = 0; i < 10; ++i) ASSERT_EQ(Declare(("p" + std::to_string(i)).c_str(), "1", kGPTypeReal), 0);
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(Declare(Numbered("p", i).c_str(), "1", kGPTypeReal), 0);
     VexFailAllocationAfter(0);
     EXPECT_EQ(Declare("p10", "1", kGPTypeReal), -200);
     VexFailAllocationAfter(-1);
@@ -144,6 +149,38 @@ TEST_F(GlobalParamsTest, RealParametersUseTheOnesEvaluatedBeforeThem) {
     EXPECT_EQ(IsRealGPDefined(0), 0);
     EXPECT_EQ(IsRealGPDefined(1), 1);
     EXPECT_EQ(IsRealGPDefined(4), 0);
+}
+
+// The trees the evaluation parses stay in the system's expression table, each still
+// giving its parameter's value, until the end of the run frees them; the next run's
+// evaluation makes them again.
+TEST_F(GlobalParamsTest, EvaluatedExpressionsLiveUntilTheEndOfTheRun) {
+    ASSERT_EQ(Declare("c", "d+1", kGPTypeReal), 0);  // fails to parse: no tree
+    ASSERT_EQ(Declare("a", "2", kGPTypeReal), 0);
+    ASSERT_EQ(Declare("b", "a*3", kGPTypeReal), 0);
+    ASSERT_EQ(Declare("d", "10", kGPTypeReal), 0);
+    auto liveValues = [] {
+        std::vector<double> values;
+        const ExpressionTable* table = GetBinaryTreeRegistry();
+        for (int handle = 0; table != nullptr && handle < table->count; ++handle) {
+            if (table->items[handle].root == nullptr) continue;
+            double value = 0.0;
+            int h = handle;
+            EXPECT_EQ(expeval(&h, nullptr, &value), 1);
+            values.push_back(value);
+        }
+        return values;
+    };
+    // In the second run d is known when c is parsed.
+    const std::vector<std::vector<double>> expected = {{2.0, 6.0, 10.0}, {11.0, 2.0, 6.0, 10.0}};
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_EQ(EvaluateGlobalParams(system_, 0, message_), run == 0 ? -200 : 0);
+        EXPECT_EQ(liveValues(), expected[run]) << run;
+        VexcallAtEnd(0);
+        ASSERT_NE(GetBinaryTreeRegistry(), nullptr);
+        EXPECT_EQ(GetBinaryTreeRegistry()->count, 0) << run;
+        EXPECT_EQ(GetBinaryTreeRegistry()->items, nullptr) << run;
+    }
 }
 
 TEST_F(GlobalParamsTest, TheLastFailureLeavesItsMessage) {

@@ -189,7 +189,8 @@ TEST_F(GPFileText, WriterRemovesBlanksAndRefusesWhatWouldNotReadBack) {
 
 TEST_F(GPFileText, NamesListsGrowAsTheyAreRead) {
     std::string gp = "# integer parameters\n";
-    for (int i = 0; i < 300; ++i) gp += "n" + std::to_string(i) + " t 1 0 2 1  \n";
+    // Appended rather than built with operator+, which optimised builds of g++ 12 warn about wrongly.
+    for (int i = 0; i < 300; ++i) gp.append("n").append(std::to_string(i)).append(" t 1 0 2 1  \n");
     gp += "unparsable\n";
     WriteFile(Path("big_.gp"), gp);
     WriteFile(Path("big_.gp2"), kGp2);

@@ -79,6 +79,40 @@ TEST_F(MessagePath, InstanceNamesAreRewrittenToTheirAliases) {
     }
 }
 
+// Formats whose instance name or number the rewriting cannot take from the arguments as
+// their conversions give them print as they are, aliases or not: no argument is read as
+// another conversion's type, and a name written literally keeps its text.
+TEST_F(MessagePath, FormatsTheRewritingCannotFollowPrintUnchanged) {
+    Alias("TC_A", 2, "THC000", 8);
+    struct Case {
+        const char* format;
+        std::string (*print)(const char*);
+        std::string expected;
+    } cases[] = {
+        // A conversion inside the name takes the argument before the number.
+        {"Problem in x%s instance %d\n", [](const char* f) { VexPrintf(f, "abc", 7); return Captured().out; },
+         "Problem in xabc instance 7\n"},
+        {"(%s instance %d)\n", [](const char* f) { VexPrintf(f, "THC000", 8); return Captured().out; },
+         "(THC000 instance 8)\n"},
+        // The number after the first name is no %d: the %d of a later name is not its.
+        {"%s instance %ld, %s instance %d\n",
+         [](const char* f) { VexPrintf(f, "THC000", 8L, "Q", 2); return Captured().out; },
+         "THC000 instance 8, Q instance 2\n"},
+        {"%s instance %s\n", [](const char* f) { VexPrintf(f, "THC000", "eight"); return Captured().out; },
+         "THC000 instance eight\n"},
+        {"P instance 3 then %s instance %d\n",
+         [](const char* f) { VexPrintf(f, "THC000", 8); return Captured().out; },
+         "P instance 3 then THC000 instance 8\n"},
+        // An escaped percent sign in a literal name prints once.
+        {"100%%_tank instance 3\n", [](const char* f) { VexPrintf(f); return Captured().out; },
+         "100%_tank instance 3\n"},
+    };
+    for (const Case& c : cases) {
+        Captured() = CapturedOutput{};
+        EXPECT_EQ(c.print(c.format), c.expected) << c.format;
+    }
+}
+
 TEST_F(MessagePath, AliasTextPrintsLiterallyAndLongNamesAreSafe) {
     Alias("100%s_%n", 2, "THC000", 8);
     const std::string longName(300, 'Q');

@@ -448,7 +448,8 @@ TEST_F(TableStoreTest, InconsistentTablesAreRefused) {
 }
 
 TEST_F(TableStoreTest, EndOfRunEmptiesEveryListAndTheNextAddRegistersAgain) {
-    for (int i = 0; i < 12; ++i) RegisterAll(("t" + std::to_string(i)).c_str(), i % 2 + 1, i);  // lists grow
+    // Appended rather than built with operator+, which optimised builds of g++ 12 warn about wrongly.
+    for (int i = 0; i < 12; ++i) RegisterAll(std::string("t").append(std::to_string(i)).c_str(), i % 2 + 1, i);  // lists grow
     EXPECT_EQ(First0D("t11", 2), 11.0);
 
     VexcallAtEnd(0);
@@ -458,7 +459,7 @@ TEST_F(TableStoreTest, EndOfRunEmptiesEveryListAndTheNextAddRegistersAgain) {
     int *sizes = nullptr, *points = nullptr, *curves = nullptr;
     char** lines = nullptr;
     for (int i = 0; i < 12; ++i) {
-        const std::string name = "t" + std::to_string(i);
+        const std::string name = std::string("t").append(std::to_string(i));
         const int origin = i % 2 + 1;
         EXPECT_EQ(rtable0d_from_memory(name.c_str(), &count, &values, origin), -1);
         EXPECT_EQ(rtablend_from_memory(name.c_str(), &ndims, &sizes, &axes, &data, nullptr, origin), -1);

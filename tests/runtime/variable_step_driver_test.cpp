@@ -455,6 +455,71 @@ TEST_F(DriverTest, ForcedFinalCallMarksTheLastAdvance) {
     EXPECT_EQ(IntegratorMark(), 0);
 }
 
+// Stand-alone systems with a model of their own shape: every evaluation and step-end output
+// counted.
+struct BareModel {
+    int evaluations = 0;
+    std::vector<double> rows;
+};
+BareModel g_bare;
+
+GlobalSystem* MakeBareSystem(int nx, int n) {
+    CaptureOutput();
+    GlobalSystem* s = InstantiateGlobalSystem(nx, 2, n, 0);
+    if (s == nullptr) return nullptr;
+    g_bare = BareModel{};
+    s->evaluate = [](GlobalSystem*, double, double*, double*, double*, int*) { ++g_bare.evaluations; };
+    s->stepEndOutput = [](GlobalSystem* system, double t, double*, double*, int*) {
+        g_bare.rows.push_back(t);
+        system->lastOutputTime = t;
+    };
+    s->targetTime = 1e30;
+    CaptureOutput();
+    return s;
+}
+
+// An implicit model has no explicit work for the integrator's history, and its unknowns are
+// not the explicit states: the variable-step start refuses it before it makes any work or
+// evaluates the model, and an advance finds no run to continue.
+TEST_F(DriverTest, ImplicitModelsAreRefused) {
+    struct Shape {
+        int nx, n;
+    };
+    for (const Shape shape : {Shape{0, 3}, Shape{2, 3}}) {
+        system_ = MakeBareSystem(shape.nx, shape.n);
+        ASSERT_NE(system_, nullptr);
+        ASSERT_NE(system_->implicitWork, nullptr);
+        PrepareRun(system_, 1.0, 0.1, {1e-6}, 1e-6);
+        EXPECT_EQ(Integrate(system_, 0.0, 0.0), 0) << shape.nx;
+        EXPECT_EQ(system_->integrationWork, nullptr);
+        EXPECT_EQ(g_bare.evaluations, 0);
+        EXPECT_EQ(Advance(system_, 0.1), 0);
+        EXPECT_EQ(g_bare.evaluations, 0);
+        EXPECT_EQ(Captured().err,
+                  "\nVariable-step integration needs an explicit model.\n"
+                  "\nIntegrateStep: the run has not been prepared (Integrate).\n");
+        FreeModelSystem(system_);
+        system_ = nullptr;
+    }
+}
+
+// A model without states walks its output times; the driver's work that its run made is
+// freed with the system although the system has no explicit work array (the sanitizer's
+// leak check at the end of the test process shows it).
+TEST_F(DriverTest, RunWithoutStatesWalksItsOutputsAndFreesItsWork) {
+    system_ = MakeBareSystem(0, 0);
+    ASSERT_NE(system_, nullptr);
+    ASSERT_EQ(system_->explicitWork, nullptr);
+    ASSERT_EQ(system_->implicitWork, nullptr);
+    PrepareRun(system_, 1.0, 0.25, {1e-6}, 1e-6);
+    ASSERT_EQ(Integrate(system_, 0.0, 0.0), 1);
+    ASSERT_NE(system_->integrationWork, nullptr);
+    for (int k = 1; k <= 4; ++k) ASSERT_EQ(Advance(system_, 0.25 * k), 1);
+    ASSERT_EQ(g_bare.rows.size(), 5u);
+    for (int k = 0; k <= 4; ++k) EXPECT_NEAR(g_bare.rows[k], 0.25 * k, 1e-12);
+    EXPECT_EQ(Captured().err, "");
+}
+
 TEST(DriverWithoutWork, NextOutputTimeAccessors) {
     GlobalSystem* system = InstantiateGlobalSystem(1, 1, 1, 0);
     EXPECT_EQ(GetNextOutputTime(system), 1e-30);
