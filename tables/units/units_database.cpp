@@ -216,10 +216,20 @@ bool EvaluateFactorPart(const std::string& part, double* value) {
     return true;
 }
 
+// Whether the sign at i belongs to a number's exponent: it follows an 'e', or one of the
+// other exponent letters the expressions read (E, d, D) written after a digit or a point.
+bool IsExponentSign(const std::string& text, std::size_t i) {
+    if (i == 0) return false;
+    const char letter = text[i - 1];
+    if (letter == 'e') return true;
+    if (letter != 'E' && letter != 'd' && letter != 'D') return false;
+    return i >= 2 && ((text[i - 2] >= '0' && text[i - 2] <= '9') || text[i - 2] == '.');
+}
+
 // The first '+' or '-' from `from` on that is not the sign of a number's exponent.
 std::size_t FindOffsetSign(const std::string& text, std::size_t from) {
     for (std::size_t i = from; i < text.size(); ++i)
-        if ((text[i] == '+' || text[i] == '-') && !(i > 0 && text[i - 1] == 'e')) return i;
+        if ((text[i] == '+' || text[i] == '-') && !IsExponentSign(text, i)) return i;
     return std::string::npos;
 }
 

@@ -207,6 +207,12 @@ TEST_F(UnitsDatabaseTest, FactorsGiveScaleAndOffset) {
         {"-10", 1, 1, -10, ""},
         {"*1", 0, 1, 0, ""},
         {"*1.6021773e-19", 1, 1.6021773e-19, 0, ""},
+        // Every exponent letter the expressions read keeps its sign in the number.
+        {"*1.0E-5", 1, 1.0e-5, 0, ""},
+        {"*2.E+3", 1, 2.0e3, 0, ""},
+        {"*4.5d-2", 1, 4.5e-2, 0, ""},
+        {"*3D+1-1.5E-1", 1, 30, -0.15, ""},
+        {"*1.0E-5/9.0E+0+1.0E-1", 1, 1.0e-5 / 9.0, 0.1, ""},
         {"*1+2+3", 1, 1, 2, ""},
         {"2.0", -1, 1, 0, "'2.0' is not a valid unit convertion factor. Check your units file."},
         {"2*3", -1, 1, 0, "'2*3' is not a valid unit convertion factor. Check your units file."},
