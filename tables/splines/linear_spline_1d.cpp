@@ -10,6 +10,7 @@
 #include "runtime/global_system.h"
 #include "runtime/message_path.h"
 #include "runtime/vex_alloc.h"
+#include "tables/run_cleanup.h"
 #include "tables/splines/interval.h"
 
 namespace {
@@ -169,10 +170,13 @@ double IntegralAt(LinearSpline* s, double x, int option, int* held) {
     return (v + s->y[k]) * (x - s->x[k]) / 2.0 + s->integrals[k];
 }
 
-// The first record of a fresh table registers the end-of-run clean-up.
+constexpr RunCleanup kCleanup{"VEX_At_End_LinearSplineTable", FreeAllLinearSplines};
+
+// The first record of a fresh table registers the end-of-run clean-up, once in a run
+// however often freeing empties the table.
 LinearSpline* GrowTable() {
     if (g_table.count == std::numeric_limits<int>::max()) return nullptr;
-    if (g_table.records == nullptr) VexInstallAtEnd(FreeAllLinearSplines, 0);
+    if (g_table.records == nullptr) InstallRunCleanupOnce(&kCleanup);
     void* grown = VexRealloc(g_table.records, sizeof(LinearSpline) * (static_cast<std::size_t>(g_table.count) + 1));
     if (grown == nullptr) return nullptr;
     g_table.records = static_cast<LinearSpline*>(grown);

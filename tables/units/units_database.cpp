@@ -15,6 +15,7 @@
 #include "runtime/vex_alloc.h"
 #include "tables/expressions/expression.h"
 #include "tables/files/table_files.h"
+#include "tables/run_cleanup.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ UnitsDatabase* g_database = nullptr;
 // Units by name, the first of each name in domain order, for the database loaded; the
 // keys point into the units' own names.
 std::unordered_map<std::string_view, Unit*>* g_index = nullptr;
+
+constexpr RunCleanup kCleanup{"VEX_At_End_UnitsDatabase", FreeUnitsDatabase};
 
 void FreeUnit(Unit* unit) {
     if (unit == nullptr) return;
@@ -255,7 +258,8 @@ void FreeUnitsDatabase(int, int) {
 
 void LoadUnitsFile(const char* directory) {
     if (g_database != nullptr) FreeUnitsDatabase(0, 0);
-    VexInstallAtEnd(FreeUnitsDatabase, 0);
+    // A file read again within a run replaces the database; its release stays registered once.
+    InstallRunCleanupOnce(&kCleanup);
     auto* database = static_cast<UnitsDatabase*>(VexCalloc(1, sizeof(UnitsDatabase)));
     if (database == nullptr) {
         AllocFailure("LoadUnitsFile");

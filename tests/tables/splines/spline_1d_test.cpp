@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "runtime/end_registry.h"
 #include "runtime/fatal_stop.h"
 #include "runtime/global_system.h"
+#include "runtime/vex_alloc.h"
 #include "tables/splines/cubic_spline_1d.h"
 #include "tables/splines/grid_spline_support.h"
 #include "tables/splines/linear_spline_1d.h"
@@ -436,6 +438,49 @@ TEST_F(Spline1DTest, CyclicLinearSeam) {
     // A neighbouring interval is held without a shift and without panic.
     EXPECT_EQ(Lv(h, 7.0, 1), 4.5);
     EXPECT_EQ(TakePanicRequest(), 0);
+}
+
+// A table emptied by freeing its last spline and filled again within a run registers its
+// end-of-run clean-up once: each cycle then costs the same allocations, the list of the
+// run's clean-ups does not grow with the cycles. The clean-up still runs at the end of this
+// run and is registered again in the next (the leak check of the test's end would say).
+TEST_F(Spline1DTest, TablesEmptiedWithinARunRegisterTheirCleanUpOnce) {
+    struct Family {
+        const char* name;
+        std::function<int()> make;
+        std::function<void(int)> free;
+        std::function<int()> count;
+    };
+    const Family families[] = {
+        {"linear", [&] { return Linear({0, 1}, {0, 1}); },
+         [](int h) { freelsp(&h); }, [] { return GetLinearSplineTable()->count; }},
+        {"cubic", [&] { return Cubic({0, 1, 2}, {0, 1, 0}); },
+         [](int h) { freespl(&h); }, [] { return GetCubicSplineTable()->count; }},
+    };
+    for (const Family& f : families) {
+        auto cycle = [&] {
+            const int h = f.make();
+            ASSERT_EQ(h, 0) << f.name;
+            f.free(h);
+            ASSERT_EQ(f.count(), 0) << f.name;
+        };
+        cycle();
+        const long before = VexAllocationCount();
+        cycle();
+        const long one = VexAllocationCount() - before;
+        constexpr int kCycles = 120;
+        for (int k = 0; k < kCycles; ++k) cycle();
+        EXPECT_EQ(VexAllocationCount() - before, (kCycles + 1) * one) << f.name;
+        // The end of the run releases what is left; the next run registers its clean-up anew.
+        EXPECT_EQ(f.make(), 0);
+        VexcallAtEnd(0);
+        EXPECT_EQ(f.count(), 0) << f.name;
+        EXPECT_EQ(f.make(), 0);
+        VexcallAtEnd(0);
+        EXPECT_EQ(f.count(), 0) << f.name;
+        EXPECT_EQ(f.make(), 0);  // released by the test's end
+    }
+    EXPECT_EQ(TakeErrors(), "");
 }
 
 TEST_F(Spline1DTest, LinearHandlesAndBadOnes) {

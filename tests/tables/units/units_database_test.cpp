@@ -59,6 +59,31 @@ TEST_F(UnitsDatabaseTest, TheModelsCopyIsReadWhenNoFileExistsAndLivesToTheEndOfT
     EXPECT_EQ(GetUnitsDatabase(), nullptr);
 }
 
+// Reading the units again within a run replaces the database and keeps its release
+// registered once: every reading costs the same allocations, the run's list of clean-ups
+// does not grow with the readings. The next run registers the release anew (the leak check
+// at the test's end would show a database left behind).
+TEST_F(UnitsDatabaseTest, ReadingTheUnitsAgainRegistersTheReleaseOncePerRun) {
+    RegisterUnits(kTestUnitsFile);
+    LoadUnitsFile("$VEX");
+    const long before = VexAllocationCount();
+    LoadUnitsFile("$VEX");
+    const long one = VexAllocationCount() - before;
+    constexpr int kReadings = 120;
+    for (int k = 0; k < kReadings; ++k) LoadUnitsFile("$VEX");
+    EXPECT_EQ(VexAllocationCount() - before, (kReadings + 1) * one);
+    EXPECT_EQ(DomainCount(), 16);
+    // Each run registers the model's copy again, as the model does.
+    for (int run = 0; run < 2; ++run) {
+        VexcallAtEnd(0);
+        EXPECT_EQ(GetUnitsDatabase(), nullptr);
+        RegisterUnits(kTestUnitsFile);
+        EXPECT_EQ(SameUnitDomain("bar", "psi"), 1);
+        EXPECT_EQ(DomainCount(), 16);
+    }
+    // The last database is released by the test's end.
+}
+
 TEST_F(UnitsDatabaseTest, AUnitsFileInTheWorkingDirectoryReplacesTheModelsCopyForTheRun) {
     RegisterUnits(kTestUnitsFile);
     Write("VEX.units", "#length [1,0,0,0,0,0,0]\nm\nfoot -> m *0.3048\n");
