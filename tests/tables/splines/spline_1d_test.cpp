@@ -353,7 +353,9 @@ TEST_F(Spline1DTest, InverseIntegralStopsAtAZeroOfY) {
         const bool stopped = Stops([&] { value = intinvbm(&h, &x); });
         EXPECT_EQ(stopped, !c.message.empty()) << "x = " << c.at << " on spline " << h;
         EXPECT_EQ(TakeErrors(), c.message) << "x = " << c.at << " on spline " << h;
-        if (c.message.empty()) EXPECT_NEAR(value, c.value, 1e-15) << "x = " << c.at << " on spline " << h;
+        if (c.message.empty()) {
+            EXPECT_NEAR(value, c.value, 1e-15) << "x = " << c.at << " on spline " << h;
+        }
     }
 }
 

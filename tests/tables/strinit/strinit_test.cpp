@@ -92,7 +92,7 @@ TEST_F(StrinitTest, ATextThatParsesIsNeverLookedUpAsAFile) {
 
 TEST_F(StrinitTest, ExpressionsTakeAtMost512NamesAndTheirDiscontinuityFlag) {
     std::vector<std::string> names;
-    for (int i = 0; i < 513; ++i) names.push_back("v" + std::to_string(i));
+    for (int i = 0; i < 513; ++i) names.push_back(std::string(1, 'v') += std::to_string(i));
     EXPECT_EQ(Make("v0+v512", names), -1);
     EXPECT_EQ(TakeErrors(), "\nError in strinit(u): the number of variables in the expression is limited to 512.\n");
     names.pop_back();
