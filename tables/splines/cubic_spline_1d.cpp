@@ -9,6 +9,7 @@
 #include "runtime/global_system.h"
 #include "runtime/message_path.h"
 #include "runtime/vex_alloc.h"
+#include "tables/run_cleanup.h"
 #include "tables/splines/grid_spline_cubic.h"
 #include "tables/splines/interval.h"
 
@@ -80,10 +81,13 @@ double CubicSegmentSecondDerivative(double x, const CubicSpline* s, int i) {
     return ((x - s->x[i]) * s->second[i + 1] + (s->x[i + 1] - x) * s->second[i]) / h;
 }
 
-// The first record of a fresh table registers the end-of-run clean-up.
+constexpr RunCleanup kCleanup{"VEX_At_End_CubicSplineTable", FreeAllCubicSplines};
+
+// The first record of a fresh table registers the end-of-run clean-up, once in a run
+// however often freeing empties the table.
 CubicSpline* GrowTable() {
     if (g_table.count == std::numeric_limits<int>::max()) return nullptr;
-    if (g_table.records == nullptr) VexInstallAtEnd(FreeAllCubicSplines, 0);
+    if (g_table.records == nullptr) InstallRunCleanupOnce(&kCleanup);
     void* grown = VexRealloc(g_table.records, sizeof(CubicSpline) * (static_cast<std::size_t>(g_table.count) + 1));
     if (grown == nullptr) return nullptr;
     g_table.records = static_cast<CubicSpline*>(grown);

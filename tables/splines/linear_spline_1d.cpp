@@ -10,6 +10,7 @@
 #include "runtime/global_system.h"
 #include "runtime/message_path.h"
 #include "runtime/vex_alloc.h"
+#include "tables/run_cleanup.h"
 #include "tables/splines/interval.h"
 
 namespace {
@@ -108,6 +109,9 @@ double ValueAt(LinearSpline* s, double x, int option, int* held) {
     return (s->y[k + 1] * (x - s->x[k]) + (s->x[k + 1] - x) * s->y[k]) / (s->x[k + 1] - s->x[k]);
 }
 
+// Whether a is zero or of another sign than b (or b is zero); false for a NaN.
+bool ZeroOrOtherSign(double a, double b) { return (a <= 0.0 && b >= 0.0) || (a >= 0.0 && b <= 0.0); }
+
 void ComputeSlopes(LinearSpline* s) {
     if (s->slopes != nullptr) return;
     double* slopes = NewDoubles(s->n - 1);
@@ -166,10 +170,13 @@ double IntegralAt(LinearSpline* s, double x, int option, int* held) {
     return (v + s->y[k]) * (x - s->x[k]) / 2.0 + s->integrals[k];
 }
 
-// The first record of a fresh table registers the end-of-run clean-up.
+constexpr RunCleanup kCleanup{"VEX_At_End_LinearSplineTable", FreeAllLinearSplines};
+
+// The first record of a fresh table registers the end-of-run clean-up, once in a run
+// however often freeing empties the table.
 LinearSpline* GrowTable() {
     if (g_table.count == std::numeric_limits<int>::max()) return nullptr;
-    if (g_table.records == nullptr) VexInstallAtEnd(FreeAllLinearSplines, 0);
+    if (g_table.records == nullptr) InstallRunCleanupOnce(&kCleanup);
     void* grown = VexRealloc(g_table.records, sizeof(LinearSpline) * (static_cast<std::size_t>(g_table.count) + 1));
     if (grown == nullptr) return nullptr;
     g_table.records = static_cast<LinearSpline*>(grown);
@@ -339,13 +346,34 @@ double intinvbm(int* handle, double* x) {
     }
     const double v = *x;
     const int i = FindInterval(x, s->x, &n);
+    const double value = i >= 0 && i < n - 1
+                             ? (s->y[i + 1] * (v - s->x[i]) + (s->x[i + 1] - v) * s->y[i]) / (s->x[i + 1] - s->x[i])
+                             : 0.0;
+    // 1/y has no integral across a zero of y: the spline must keep the sign of y_0 from x_0
+    // to x. Being linear between knots, it does when every knot passed and y at x do.
+    int zero = -1;
+    for (int k = 0; k <= i || k == 0; ++k) {
+        if (ZeroOrOtherSign(s->y[k], s->y[0])) {
+            zero = k;
+            break;
+        }
+    }
+    if (zero >= 0 || (i >= 0 && i < n - 1 && ZeroOrOtherSign(value, s->y[0]))) {
+        VexFprintf(stderr, "\n\nCall to intinvbm with index %d at x = %g\n", *handle, v);
+        VexFprintf(stderr, "This linear spline has y = %g at x = %g.\n", zero >= 0 ? s->y[zero] : value,
+                   zero >= 0 ? s->x[zero] : v);
+        VexFprintf(stderr, "The function intinvbm does not support linear splines\n");
+        VexFprintf(stderr, "that are zero or change sign between the first point and x.\n");
+        VexFprintf(stderr, "Terminating program.\n\n");
+        SystemExit(1);
+        return 0.0;
+    }
     // Below the first knot 1/y_0 is integrated from x_0, so the result is negative there.
     if (i == -1) return (v - s->x[0]) / s->y[0];
     if (i == n - 1) return (v - s->x[n - 1]) / s->y[n - 1] + s->inverseIntegrals[n - 2];
     const double sk = s->slopes[i];
     double piece;
     if (sk != 0.0) {
-        const double value = (s->y[i + 1] * (v - s->x[i]) + (s->x[i + 1] - v) * s->y[i]) / (s->x[i + 1] - s->x[i]);
         piece = std::log(value / s->y[i]) / sk;
     } else {
         piece = (v - s->x[i]) / s->y[i];

@@ -302,6 +302,9 @@ int CreateMultiSplineSpace(int* levelCount, int* points, double* x, double* leve
         if (!(m->levels[k] < m->levels[k + 1])) {
             VexFprintf(stderr, "\n\nError in multiple splines: the y-values are not");
             VexFprintf(stderr, " strictly monotonic (see items which values are %g).\n\n", m->levels[k]);
+            // Nothing refers to the refused family: its curves go, its record is free again.
+            int refused = handle;
+            msplfree_(&refused);
             return -1;
         }
     }

@@ -537,8 +537,16 @@ namespace {
 // Gathers the inputs and the output cell of a strevalv-style argument list and evaluates.
 template <class Evaluate>
 int EvaluateListed(ExpressStructure* r, va_list args, Evaluate evaluate) {
-    double inputs[kStrinitMaxNames];
-    const int n = r->inputCount < kStrinitMaxNames ? r->inputCount : kStrinitMaxNames;
+    // A table that matched its axes to the caller's names takes the caller's whole list,
+    // names it does not use included: the value pointer comes after all of them.
+    const int n = r->permutationLength > 0 ? r->callerInputCount : r->inputCount;
+    double local[kStrinitMaxNames];
+    std::vector<double> wide;
+    double* inputs = local;
+    if (n > kStrinitMaxNames) {
+        wide.resize(static_cast<std::size_t>(n));
+        inputs = wide.data();
+    }
     for (int i = 0; i < n; ++i) inputs[i] = *va_arg(args, double*);
     double* out = va_arg(args, double*);
     // A failed evaluation leaves the caller's value as it was.

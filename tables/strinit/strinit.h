@@ -48,7 +48,8 @@ int strinit(const char* text, int* dimension, char** names, int* nameCount, int*
 
 // Inputs in the caller's order. 1, or 0 after a message, the value unchanged.
 int streval(int* handle, double* inputs, double* value);
-// handle, then one double* per input, then one double* for the value.
+// handle, then one double* per input (per name the caller gave, for a table that matched its
+// axes to the names), then one double* for the value.
 int strevalv(int* handle, ...);
 // Derivative along the caller's input *direction (1-based); an input the table does not
 // take has derivative 0.

@@ -15,6 +15,7 @@
 #include "runtime/vex_alloc.h"
 #include "tables/expressions/expression.h"
 #include "tables/files/table_files.h"
+#include "tables/run_cleanup.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ UnitsDatabase* g_database = nullptr;
 // Units by name, the first of each name in domain order, for the database loaded; the
 // keys point into the units' own names.
 std::unordered_map<std::string_view, Unit*>* g_index = nullptr;
+
+constexpr RunCleanup kCleanup{"VEX_At_End_UnitsDatabase", FreeUnitsDatabase};
 
 void FreeUnit(Unit* unit) {
     if (unit == nullptr) return;
@@ -216,10 +219,20 @@ bool EvaluateFactorPart(const std::string& part, double* value) {
     return true;
 }
 
+// Whether the sign at i belongs to a number's exponent: it follows an 'e', or one of the
+// other exponent letters the expressions read (E, d, D) written after a digit or a point.
+bool IsExponentSign(const std::string& text, std::size_t i) {
+    if (i == 0) return false;
+    const char letter = text[i - 1];
+    if (letter == 'e') return true;
+    if (letter != 'E' && letter != 'd' && letter != 'D') return false;
+    return i >= 2 && ((text[i - 2] >= '0' && text[i - 2] <= '9') || text[i - 2] == '.');
+}
+
 // The first '+' or '-' from `from` on that is not the sign of a number's exponent.
 std::size_t FindOffsetSign(const std::string& text, std::size_t from) {
     for (std::size_t i = from; i < text.size(); ++i)
-        if ((text[i] == '+' || text[i] == '-') && !(i > 0 && text[i - 1] == 'e')) return i;
+        if ((text[i] == '+' || text[i] == '-') && !IsExponentSign(text, i)) return i;
     return std::string::npos;
 }
 
@@ -245,7 +258,8 @@ void FreeUnitsDatabase(int, int) {
 
 void LoadUnitsFile(const char* directory) {
     if (g_database != nullptr) FreeUnitsDatabase(0, 0);
-    VexInstallAtEnd(FreeUnitsDatabase, 0);
+    // A file read again within a run replaces the database; its release stays registered once.
+    InstallRunCleanupOnce(&kCleanup);
     auto* database = static_cast<UnitsDatabase*>(VexCalloc(1, sizeof(UnitsDatabase)));
     if (database == nullptr) {
         AllocFailure("LoadUnitsFile");

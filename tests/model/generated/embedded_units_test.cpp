@@ -1,6 +1,6 @@
 // The units file compiled into the model: its registered lines, read back by their grammar;
-// conversions along its links; names that read as expressions of its other units; and its
-// sizes against GNU units.
+// conversions along its links; names that read as expressions of its other units; its
+// sizes against GNU units; and the runtime's units database made from it.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -17,6 +17,9 @@
 #include <vector>
 
 #include "model/pack_system.h"
+#include "support/scratch_dir.h"
+#include "tables/units/unit_conversion.h"
+#include "tables/units/units_database.h"
 
 namespace {
 
@@ -30,7 +33,7 @@ struct Domain {
     double linkScale = 1, linkOffset = 0;
 };
 
-struct Unit {
+struct FileUnit {
     std::string name;
     int domain;
     double scale, offset;
@@ -40,9 +43,9 @@ struct Unit {
 
 struct UnitsFile {
     std::vector<Domain> domains;
-    std::vector<Unit> units;
-    const Unit* Find(const std::string& name) const {
-        for (const Unit& u : units)
+    std::vector<FileUnit> units;
+    const FileUnit* Find(const std::string& name) const {
+        for (const FileUnit& u : units)
             if (u.name == name) return &u;
         return nullptr;
     }
@@ -137,7 +140,7 @@ UnitsFile Parse(const std::vector<std::string>& lines) {
         EXPECT_EQ(f[2], d.base) << line;
         std::string name = f[0];
         if (name.front() == '<') name = name.substr(1, name.size() - 2);
-        Unit u{name, domain, 1, 0, line, false};
+        FileUnit u{name, domain, 1, 0, line, false};
         EXPECT_TRUE(Factor(f[3], &u.scale, &u.offset)) << line;
         char* end = nullptr;
         u.plain = f[3][0] == '*' && std::strtod(f[3].c_str() + 1, &end) > 0 && *end == '\0';
@@ -159,19 +162,19 @@ struct Conversion {
     std::string fromDomain, toDomain;
 };
 Conversion Convert(const UnitsFile& file, const std::string& from, const std::string& to) {
-    const Unit* a = file.Find(from);
-    const Unit* b = file.Find(to);
+    const FileUnit* a = file.Find(from);
+    const FileUnit* b = file.Find(to);
     if (a == nullptr || b == nullptr) return {false, 0, 0, "", ""};
     bool sameDomain = false;
     for (int d = 0; d < static_cast<int>(file.domains.size()); ++d) {
         bool hasA = false, hasB = false;
-        for (const Unit& u : file.units)
+        for (const FileUnit& u : file.units)
             if (u.domain == d) hasA |= u.name == from, hasB |= u.name == to;
         sameDomain |= hasA && hasB;
     }
     if (sameDomain) return {true, a->scale / b->scale, (a->offset - b->offset) / b->scale, "", ""};
     const Domain& source = file.domains[a->domain];
-    const Unit* link = source.link.empty() ? nullptr : file.Find(source.link);
+    const FileUnit* link = source.link.empty() ? nullptr : file.Find(source.link);
     if (link != nullptr && link->domain == b->domain) {
         const double s = source.linkScale, r = source.linkOffset;
         return {true, a->scale * s / b->scale, (r + s * a->offset - b->offset) / b->scale, "", ""};
@@ -187,7 +190,7 @@ public:
     Resolver(const UnitsFile& file, const std::string& without) : file_(file), without_(without) {}
 
     std::optional<std::pair<double, Dims>> Token(const std::string& t, int depth = 0) const {
-        for (const Unit& u : file_.units)
+        for (const FileUnit& u : file_.units)
             if (u.name == t && u.name != without_) return std::pair{u.scale, file_.domains[u.domain].dims};
         if (depth > 6) return std::nullopt;
         static const std::vector<std::pair<std::string, double>> prefixes = {
@@ -291,7 +294,7 @@ TEST(PackUnitsFile, LinesFollowTheGrammar) {
         bases += !d.base.empty();
         withOffset += d.linkOffset != 0;
     }
-    for (const Unit& u : file.units) withOffset += u.offset != 0;
+    for (const FileUnit& u : file.units) withOffset += u.offset != 0;
     EXPECT_EQ(headers, 81);
     EXPECT_EQ(bases, 80);
     EXPECT_EQ(file.units.size(), 496u);
@@ -335,7 +338,7 @@ TEST(PackUnitsFile, NamesThatReadAsExpressionsHaveTheirExpressionsSize) {
     // nanomile.
     const std::set<std::string> notAnExpression = {"nmi"};
     int checked = 0;
-    for (const Unit& u : file.units) {
+    for (const FileUnit& u : file.units) {
         if (differ.count(u.name) || notAnExpression.count(u.name)) continue;
         Resolver resolver(file, u.name);
         const auto r = resolver.Expression(u.name);
@@ -398,9 +401,9 @@ TEST(PackUnitsFile, SizesAgreeWithGnuUnits) {
         // The leakage domain's "m**4/s/kg" means m**4 s/kg.
         return name == "m**4/s/kg" ? std::string("m^4*s/kg") : out;
     };
-    std::vector<const Unit*> checked;
+    std::vector<const FileUnit*> checked;
     std::string input;
-    for (const Unit& u : file.units) {
+    for (const FileUnit& u : file.units) {
         if (!u.plain || skipped.count(u.name)) continue;
         checked.push_back(&u);
         input += gnu(u.name) + "\n" + gnu(file.domains[u.domain].base) + "\n";
@@ -423,7 +426,7 @@ TEST(PackUnitsFile, SizesAgreeWithGnuUnits) {
     std::filesystem::remove_all(dir);
     ASSERT_GE(results.size(), checked.size());
     for (size_t k = 0; k < checked.size(); ++k) {
-        const Unit& u = *checked[k];
+        const FileUnit& u = *checked[k];
         char* end = nullptr;
         const double reference = std::strtod(results[k].c_str(), &end);
         ASSERT_TRUE(end != results[k].c_str() && *end == '\0')
@@ -436,4 +439,152 @@ TEST(PackUnitsFile, SizesAgreeWithGnuUnits) {
         EXPECT_NEAR(u.scale / reference, 1, approximate ? 1e-6 : 1e-12) << u.line << " against " << reference;
     }
     EXPECT_GT(checked.size(), 330u);
+}
+
+namespace {
+
+// The runtime's units database with nothing on disk: a working directory without a units
+// file and no tool directory, so that the model's registered copy is what it reads.
+class PackUnitsDatabaseTest : public PackSystemTest {
+protected:
+    void SetUp() override {
+        PackSystemTest::SetUp();
+        ASSERT_TRUE(scratch.ok());
+        inScratch.emplace(scratch.path());
+        std::filesystem::create_directory(scratch / "tool");
+        setenv("VEX", (scratch / "tool").c_str(), 1);
+        ModelRegisterData();
+        CaptureOutput();
+    }
+    void TearDown() override {
+        PackSystemTest::TearDown();
+        inScratch.reset();
+    }
+    ScratchDir scratch;
+    std::optional<WorkingDir> inScratch;
+};
+
+}  // namespace
+
+TEST_F(PackUnitsDatabaseTest, TheRuntimeReadsTheEmbeddedFileWhole) {
+    EnsureUnitsLoaded("$VEX");
+    EXPECT_EQ(Captured().all, "");
+    const UnitsDatabase* database = GetUnitsDatabase();
+    ASSERT_NE(database, nullptr);
+    const UnitsFile& file = Embedded();
+    // Every domain, in the file's order, with its exponents, its base and its link; every
+    // unit in its domain with the scale and offset its line gives.
+    const UnitDomain* domain = database->domains;
+    std::size_t units = 0;
+    for (std::size_t d = 0; d < file.domains.size(); ++d, domain = domain->next) {
+        const Domain& expected = file.domains[d];
+        ASSERT_NE(domain, nullptr) << "domain " << d << " " << expected.name;
+        EXPECT_EQ(domain->name, expected.name);
+        EXPECT_EQ(Dims(std::to_array(domain->exponents)), expected.dims) << expected.name;
+        if (expected.base.empty()) {
+            EXPECT_EQ(domain->baseUnit, nullptr) << expected.name;
+        } else {
+            ASSERT_NE(domain->baseUnit, nullptr) << expected.name;
+            EXPECT_EQ(domain->baseUnit->name, expected.base) << expected.name;
+            EXPECT_EQ(domain->baseUnit->referenceName, expected.link) << expected.name;
+            EXPECT_NEAR(domain->baseUnit->referenceScale, expected.linkScale, 1e-15 * expected.linkScale)
+                << expected.name;
+            EXPECT_EQ(domain->baseUnit->referenceOffset, expected.linkOffset) << expected.name;
+        }
+        std::size_t inDomain = 0;
+        for (const ::Unit* u = domain->units; u != nullptr; u = u->next) ++inDomain;
+        std::size_t given = 0;
+        for (const auto& u : file.units) {
+            if (u.domain != static_cast<int>(d)) continue;
+            ++given;
+            const ::Unit* read = FindUnitInDomain(domain, u.name.c_str());
+            ASSERT_NE(read, nullptr) << u.line;
+            EXPECT_NEAR(read->scale, u.scale, 1e-15 * std::fabs(u.scale)) << u.line;
+            EXPECT_NEAR(read->offset, u.offset, 1e-12 * std::fabs(u.offset)) << u.line;
+        }
+        EXPECT_EQ(inDomain, given) << expected.name;
+        units += inDomain;
+    }
+    EXPECT_EQ(domain, nullptr);
+    EXPECT_EQ(units, 496u);
+}
+
+// Conversions between the units the model's tables and libraries name and other units of
+// their quantities (lines of the file, prefixed names and compounds) against the units'
+// definitions, and against GNU units where it is installed.
+TEST_F(PackUnitsDatabaseTest, ConversionsOfTheModelsUnitsHaveTheirDefinedFactors) {
+    struct Case {
+        const char* given;
+        const char* wanted;
+        double scale, offset;   // wanted = given x scale + offset, from the definitions
+        const char* gnuGiven;   // %s stands for the value of a unit with an offset
+        const char* gnuWanted;
+    };
+    const Case cases[] = {
+        {"degC", "K", 1, 273.15, "tempC(%s)", "K"},
+        {"K", "degC", 1, -273.15, "tempK(%s)", "tempC"},
+        {"degF", "degC", 5.0 / 9.0, -160.0 / 9.0, "tempF(%s)", "tempC"},
+        {"W/m/degC", "W/m/K", 1, 0, "W/m/K", "W/m/K"},
+        {"percent", "fraction", 0.01, 0, "percent", "1"},
+        {"kWh", "J", 3.6e6, 0, "kW*hr", "J"},
+        {"Ah", "C", 3600, 0, "A*hr", "C"},
+        {"mAh", "C", 3.6, 0, "mA*hr", "C"},
+        {"week", "s", 604800, 0, "week", "s"},
+        {"h", "s", 3600, 0, "hr", "s"},
+        {"mOhm", "Ohm", 1e-3, 0, "milliohm", "ohm"},
+        {"uF", "F", 1e-6, 0, "uF", "F"},
+        {"kW", "W", 1e3, 0, "kW", "W"},
+        {"mV/K", "V/K", 1e-3, 0, "mV/K", "V/K"},
+        {"kJ/kg/K", "J/kg/K", 1e3, 0, "kJ/kg/K", "J/kg/K"},
+        {"J/g/K", "J/kg/K", 1e3, 0, "J/g/K", "J/kg/K"},
+        {"g/cm**3", "kg/m**3", 1e3, 0, "g/cm^3", "kg/m^3"},
+        {"kJ/mol", "J/mol", 1e3, 0, "kJ/mol", "J/mol"},
+        {"mm**2", "m**2", 1e-6, 0, "mm^2", "m^2"},
+    };
+    for (const Case& c : cases) {
+        double scale = 0, offset = 0;
+        ASSERT_EQ(ConvertUnit(c.given, c.wanted, &scale, &offset), 1) << c.given << " -> " << c.wanted
+                                                                        << Captured().all;
+        EXPECT_NEAR(scale, c.scale, 1e-14 * c.scale) << c.given << " -> " << c.wanted;
+        EXPECT_NEAR(offset, c.offset, 1e-12 * std::max(1.0, std::fabs(c.offset))) << c.given << " -> " << c.wanted;
+    }
+    EXPECT_EQ(Captured().all, "");
+    // Table values as the readers convert them: the model's own units (% of charge, degC)
+    // stay as they are, a temperature axis in K takes the offset.
+    double axis[3] = {-0.467, 9.519, 44.103};
+    EXPECT_EQ(ConvertTableValues("%", "%", axis, 3, "axis 1", 0), 0);
+    EXPECT_EQ(ConvertTableValues("degC", "degC", axis, 3, "axis 2", 0), 0);
+    EXPECT_EQ(axis[0], -0.467);
+    EXPECT_EQ(ConvertTableValues("degC", "K", axis, 3, "axis 2", 0), 1);
+    EXPECT_NEAR(axis[0], 272.683, 1e-12);
+    EXPECT_NEAR(axis[2], 317.253, 1e-12);
+    EXPECT_EQ(Captured().all, "");
+    // Quantities the file keeps apart are not converted.
+    double scale = 0, offset = 0;
+    EXPECT_EQ(ConvertUnit("J", "Nm", &scale, &offset), 0);
+    EXPECT_EQ(Captured().err, "Unit domains 'work or energy or heat ' and 'rotary torque ' are not compatible.\n");
+
+    if (std::system("command -v units >/dev/null 2>&1") != 0) GTEST_SKIP() << "GNU units is not installed";
+    // GNU units answers each (have, want) pair of lines with one value: the wanted value at
+    // given 0 and 1 gives the offset and the scale.
+    std::string input;
+    for (const Case& c : cases) {
+        for (const char* value : {"0", "1"}) {
+            const std::string given = c.gnuGiven;
+            const std::size_t mark = given.find("%s");
+            input += (mark != std::string::npos ? given.substr(0, mark) + value + given.substr(mark + 2)
+                                                : std::string(value) + " " + given) +
+                     "\n" + c.gnuWanted + "\n";
+        }
+    }
+    WriteFile(scratch / "pairs.txt", input);
+    std::istringstream answers(ShellOutput("units -t -q -o %.17g < '" + (scratch / "pairs.txt") + "' 2>&1"));
+    for (const Case& c : cases) {
+        double at0 = NAN, at1 = NAN;
+        answers >> at0 >> at1;
+        ASSERT_TRUE(answers) << "GNU units gave no value for " << c.gnuGiven;
+        ASSERT_EQ(ConvertUnit(c.given, c.wanted, &scale, &offset), 1);
+        EXPECT_NEAR(scale, at1 - at0, 1e-12 * std::fabs(at1 - at0)) << c.given << " -> " << c.wanted;
+        EXPECT_NEAR(offset, at0, 1e-9 * std::max(1.0, std::fabs(at0))) << c.given << " -> " << c.wanted;
+    }
 }

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "runtime/end_registry.h"
 #include "runtime/fatal_stop.h"
 #include "runtime/global_system.h"
+#include "runtime/vex_alloc.h"
 #include "tables/splines/cubic_spline_1d.h"
 #include "tables/splines/grid_spline_support.h"
 #include "tables/splines/linear_spline_1d.h"
@@ -312,6 +314,51 @@ TEST_F(Spline1DTest, LinearEndsAndIntegrals) {
                   "splines\nwith 1 data point.\nTerminating program.\n\n");
 }
 
+// 1/y is integrated from x_0 only while y keeps the sign of y_0: a zero of y on the way
+// stops the run instead of giving a NaN or an infinity; a spline of one sign, negative
+// included, gives ln|y| over the slope.
+TEST_F(Spline1DTest, InverseIntegralStopsAtAZeroOfY) {
+    auto stop = [](int handle, const char* x, const char* y, const char* at) {
+        return std::string("\n\nCall to intinvbm with index ") + std::to_string(handle) + " at x = " + x +
+               "\nThis linear spline has y = " + y + " at x = " + at +
+               ".\nThe function intinvbm does not support linear splines\nthat are zero or change sign between "
+               "the first point and x.\nTerminating program.\n\n";
+    };
+    struct Case {
+        Values x, y;
+        double at;
+        std::string message;  // empty: a finite value
+        double value;
+    };
+    const int next = GetLinearSplineTable()->count;
+    const Case cases[] = {
+        // Through a negative knot; a knot that is zero beyond the end.
+        {{0, 1, 2}, {2, -2, 2}, 1.5, stop(next, "1.5", "-2", "1"), 0},
+        {{0, 1, 2}, {2, 1, 0}, 2.5, stop(next + 1, "2.5", "0", "2"), 0},
+        {{0, 1, 2}, {2, 1, 0}, 1.5, "", std::log(2.0) + std::log(2.0)},
+        // Across a zero inside a segment: y at x is the other sign.
+        {{0, 2}, {1, -1}, 1.5, stop(next + 3, "1.5", "-0.5", "1.5"), 0},
+        {{0, 2}, {1, -1}, 0.5, "", std::log(2.0)},
+        // A zero first point, below the knots too.
+        {{0, 1}, {0, 1}, -1.0, stop(next + 5, "-1", "0", "0"), 0},
+        {{0, 1}, {0, 1}, 0.5, stop(next + 6, "0.5", "0", "0"), 0},
+        // Negative all the way.
+        {{0, 1}, {-1, -2}, 0.5, "", -std::log(1.5)},
+        {{0, 1}, {-1, -2}, -1.0, "", 1.0},
+    };
+    for (const Case& c : cases) {
+        int h = Linear(c.x, c.y);
+        ASSERT_GE(h, 0);
+        double x = c.at, value = 0.0;
+        const bool stopped = Stops([&] { value = intinvbm(&h, &x); });
+        EXPECT_EQ(stopped, !c.message.empty()) << "x = " << c.at << " on spline " << h;
+        EXPECT_EQ(TakeErrors(), c.message) << "x = " << c.at << " on spline " << h;
+        if (c.message.empty()) {
+            EXPECT_NEAR(value, c.value, 1e-15) << "x = " << c.at << " on spline " << h;
+        }
+    }
+}
+
 TEST_F(Spline1DTest, LinearHeldIntervalsFollowTheFlags) {
     const int h = Linear({0, 1, 2, 3}, {0, 1, 3, 3.5});
     FirstCall(0);
@@ -393,6 +440,49 @@ TEST_F(Spline1DTest, CyclicLinearSeam) {
     // A neighbouring interval is held without a shift and without panic.
     EXPECT_EQ(Lv(h, 7.0, 1), 4.5);
     EXPECT_EQ(TakePanicRequest(), 0);
+}
+
+// A table emptied by freeing its last spline and filled again within a run registers its
+// end-of-run clean-up once: each cycle then costs the same allocations, the list of the
+// run's clean-ups does not grow with the cycles. The clean-up still runs at the end of this
+// run and is registered again in the next (the leak check of the test's end would say).
+TEST_F(Spline1DTest, TablesEmptiedWithinARunRegisterTheirCleanUpOnce) {
+    struct Family {
+        const char* name;
+        std::function<int()> make;
+        std::function<void(int)> free;
+        std::function<int()> count;
+    };
+    const Family families[] = {
+        {"linear", [&] { return Linear({0, 1}, {0, 1}); },
+         [](int h) { freelsp(&h); }, [] { return GetLinearSplineTable()->count; }},
+        {"cubic", [&] { return Cubic({0, 1, 2}, {0, 1, 0}); },
+         [](int h) { freespl(&h); }, [] { return GetCubicSplineTable()->count; }},
+    };
+    for (const Family& f : families) {
+        auto cycle = [&] {
+            const int h = f.make();
+            ASSERT_EQ(h, 0) << f.name;
+            f.free(h);
+            ASSERT_EQ(f.count(), 0) << f.name;
+        };
+        cycle();
+        const long before = VexAllocationCount();
+        cycle();
+        const long one = VexAllocationCount() - before;
+        constexpr int kCycles = 120;
+        for (int k = 0; k < kCycles; ++k) cycle();
+        EXPECT_EQ(VexAllocationCount() - before, (kCycles + 1) * one) << f.name;
+        // The end of the run releases what is left; the next run registers its clean-up anew.
+        EXPECT_EQ(f.make(), 0);
+        VexcallAtEnd(0);
+        EXPECT_EQ(f.count(), 0) << f.name;
+        EXPECT_EQ(f.make(), 0);
+        VexcallAtEnd(0);
+        EXPECT_EQ(f.count(), 0) << f.name;
+        EXPECT_EQ(f.make(), 0);  // released by the test's end
+    }
+    EXPECT_EQ(TakeErrors(), "");
 }
 
 TEST_F(Spline1DTest, LinearHandlesAndBadOnes) {

@@ -94,8 +94,35 @@ TEST_F(SplineFamilyTest, LevelsAreSortedAndMustDiffer) {
     EXPECT_EQ(TakeErrors(),
               "\n\nError in multiple splines: the y-values are not strictly monotonic (see items which values are "
               "10).\n\n");
-    // A refused family of equal levels keeps its place until the end of the run.
-    EXPECT_EQ(Make(f), 2);
+    // A refused family of equal levels leaves nothing behind: its curves are freed and its
+    // record is taken by the next family.
+    auto liveCurves = [] {
+        int live = 0;
+        const LinearSplineTable* t = GetLinearSplineTable();
+        for (int i = 0; i < t->count; ++i) live += t->records[i].freed == 0;
+        return live;
+    };
+    EXPECT_EQ(liveCurves(), 3);
+    ASSERT_EQ(GetMultiSplineTable()->count, 2);
+    EXPECT_EQ(GetMultiSplineTable()->records[1].levels, nullptr);
+    EXPECT_EQ(GetMultiSplineTable()->records[1].handles, nullptr);
+    EXPECT_EQ(Make(f), 1);
+    EXPECT_EQ(liveCurves(), 6);
+    EXPECT_EQ(V(1, 4.0, 25.0), 29.0);
+    // So does a family of cubic curves.
+    FamilyData cubic;
+    cubic.type = 1;
+    for (double level : {10.0, 20.0, 20.0}) cubic.Curve(level, {0, 5, 10}, {level, level + 5, level + 10});
+    EXPECT_EQ(Make(cubic), -1);
+    EXPECT_EQ(TakeErrors(),
+              "\n\nError in multiple splines: the y-values are not strictly monotonic (see items which values are "
+              "20).\n\n");
+    int liveCubic = 0;
+    const CubicSplineTable* cubicTable = GetCubicSplineTable();
+    for (int i = 0; i < cubicTable->count; ++i) liveCubic += cubicTable->records[i].freed == 0;
+    EXPECT_EQ(liveCubic, 0);
+    ASSERT_EQ(GetMultiSplineTable()->count, 3);
+    EXPECT_EQ(GetMultiSplineTable()->records[2].levels, nullptr);
 }
 
 TEST_F(SplineFamilyTest, ConstructionChecksComeInOrder) {

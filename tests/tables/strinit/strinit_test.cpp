@@ -92,7 +92,7 @@ TEST_F(StrinitTest, ATextThatParsesIsNeverLookedUpAsAFile) {
 
 TEST_F(StrinitTest, ExpressionsTakeAtMost512NamesAndTheirDiscontinuityFlag) {
     std::vector<std::string> names;
-    for (int i = 0; i < 513; ++i) names.push_back("v" + std::to_string(i));
+    for (int i = 0; i < 513; ++i) names.push_back(std::string(1, 'v') += std::to_string(i));
     EXPECT_EQ(Make("v0+v512", names), -1);
     EXPECT_EQ(TakeErrors(), "\nError in strinit(u): the number of variables in the expression is limited to 512.\n");
     names.pop_back();
@@ -220,6 +220,31 @@ TEST_F(StrinitTest, TokensReorderTheCallersInputs) {
     int handle = three;
     EXPECT_EQ(strevald(&handle, &bad, q.data(), &out), 0);
     EXPECT_EQ(TakeErrors(), "\n\nCall to splevald with invalid direction 4\n");
+}
+
+// The argument-list forms take one pointer per name the caller gave, also when the table
+// uses fewer: the value goes to the pointer after the last name, the inputs stay as they are.
+TEST_F(StrinitTest, ArgumentListFormsTakeEveryNameTheCallerGave) {
+    Write("tsoc.data", kTsocTable);
+    const int h = Make("tsoc.data", {"I", "T", "soc"});
+    ASSERT_GE(h, 0) << TakeErrors();
+    ASSERT_EQ(GetExpressStructure(h)->inputCount, 2);
+    for (const Reals& x : {Reals{99.0, 12.0, 0.35}, Reals{-4.0, 25.0, 0.5}, Reals{0.0, 40.0, 0.9}}) {
+        double current = x[0], temp = x[1], soc = x[2];
+        double value = -12345.0, slope = -12345.0;
+        int handle = h, direction = 3;
+        EXPECT_EQ(strevalv(&handle, &current, &temp, &soc, &value), 1);
+        EXPECT_EQ(value, Value(h, x));
+        EXPECT_EQ(strevalvd(&handle, &direction, &current, &temp, &soc, &slope), 1);
+        EXPECT_EQ(slope, First(h, 3, x));
+        direction = 1;
+        EXPECT_EQ(strevalvd(&handle, &direction, &current, &temp, &soc, &slope), 1);
+        EXPECT_EQ(slope, 0.0);
+        EXPECT_EQ(current, x[0]);
+        EXPECT_EQ(temp, x[1]);
+        EXPECT_EQ(soc, x[2]);
+    }
+    EXPECT_EQ(TakeErrors(), "");
 }
 
 // Units and end settings follow the table's axis order too.

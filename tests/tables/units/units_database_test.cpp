@@ -59,6 +59,31 @@ TEST_F(UnitsDatabaseTest, TheModelsCopyIsReadWhenNoFileExistsAndLivesToTheEndOfT
     EXPECT_EQ(GetUnitsDatabase(), nullptr);
 }
 
+// Reading the units again within a run replaces the database and keeps its release
+// registered once: every reading costs the same allocations, the run's list of clean-ups
+// does not grow with the readings. The next run registers the release anew (the leak check
+// at the test's end would show a database left behind).
+TEST_F(UnitsDatabaseTest, ReadingTheUnitsAgainRegistersTheReleaseOncePerRun) {
+    RegisterUnits(kTestUnitsFile);
+    LoadUnitsFile("$VEX");
+    const long before = VexAllocationCount();
+    LoadUnitsFile("$VEX");
+    const long one = VexAllocationCount() - before;
+    constexpr int kReadings = 120;
+    for (int k = 0; k < kReadings; ++k) LoadUnitsFile("$VEX");
+    EXPECT_EQ(VexAllocationCount() - before, (kReadings + 1) * one);
+    EXPECT_EQ(DomainCount(), 16);
+    // Each run registers the model's copy again, as the model does.
+    for (int run = 0; run < 2; ++run) {
+        VexcallAtEnd(0);
+        EXPECT_EQ(GetUnitsDatabase(), nullptr);
+        RegisterUnits(kTestUnitsFile);
+        EXPECT_EQ(SameUnitDomain("bar", "psi"), 1);
+        EXPECT_EQ(DomainCount(), 16);
+    }
+    // The last database is released by the test's end.
+}
+
 TEST_F(UnitsDatabaseTest, AUnitsFileInTheWorkingDirectoryReplacesTheModelsCopyForTheRun) {
     RegisterUnits(kTestUnitsFile);
     Write("VEX.units", "#length [1,0,0,0,0,0,0]\nm\nfoot -> m *0.3048\n");
@@ -207,6 +232,12 @@ TEST_F(UnitsDatabaseTest, FactorsGiveScaleAndOffset) {
         {"-10", 1, 1, -10, ""},
         {"*1", 0, 1, 0, ""},
         {"*1.6021773e-19", 1, 1.6021773e-19, 0, ""},
+        // Every exponent letter the expressions read keeps its sign in the number.
+        {"*1.0E-5", 1, 1.0e-5, 0, ""},
+        {"*2.E+3", 1, 2.0e3, 0, ""},
+        {"*4.5d-2", 1, 4.5e-2, 0, ""},
+        {"*3D+1-1.5E-1", 1, 30, -0.15, ""},
+        {"*1.0E-5/9.0E+0+1.0E-1", 1, 1.0e-5 / 9.0, 0.1, ""},
         {"*1+2+3", 1, 1, 2, ""},
         {"2.0", -1, 1, 0, "'2.0' is not a valid unit convertion factor. Check your units file."},
         {"2*3", -1, 1, 0, "'2*3' is not a valid unit convertion factor. Check your units file."},
