@@ -406,7 +406,10 @@ void PrepareSimulation(HostBlock* block, const SimulationSettings& settings) {
                                             : (settings.tFinal - settings.tStart) / 50.0;
 }
 
-std::vector<std::string> InputPortLabels(const std::vector<std::string>& commands, int ports) {
+namespace {
+
+// Labels of the ports of one kind ("input" or "output") from port_label calls.
+std::vector<std::string> PortLabels(const std::vector<std::string>& commands, const std::string& which, int ports) {
     std::vector<std::string> labels(static_cast<std::size_t>(ports < 0 ? 0 : ports));
     for (const std::string& command : commands) {
         std::size_t at = 0;
@@ -414,7 +417,7 @@ std::vector<std::string> InputPortLabels(const std::vector<std::string>& command
             at += 11;
             // Inside a mask string quotes are doubled; outside they are single.
             std::string quote = command.compare(at, 2, "''") == 0 ? "''" : "'";
-            const std::string kind = quote + "input" + quote + ",";
+            const std::string kind = quote + which + quote + ",";
             if (command.compare(at, kind.size(), kind) != 0) continue;
             std::size_t p = at + kind.size();
             int number = 0;
@@ -432,6 +435,47 @@ std::vector<std::string> InputPortLabels(const std::vector<std::string>& command
         }
     }
     return labels;
+}
+
+}  // namespace
+
+std::vector<std::string> InputPortLabels(const std::vector<std::string>& commands, int ports) {
+    return PortLabels(commands, "input", ports);
+}
+
+std::vector<std::string> OutputPortLabels(const std::vector<std::string>& commands, int ports) {
+    return PortLabels(commands, "output", ports);
+}
+
+std::string OutputsCsvHeader(const std::vector<std::string>& commands, const SimStruct& S, bool states) {
+    // A name as CSV readers take it: quoted, its quotes doubled, where it holds a separator,
+    // a quote or a line break.
+    std::string header = "time";
+    auto add = [&header](const std::string& name) {
+        header += ',';
+        if (name.find_first_of(",\"\r\n") == std::string::npos) {
+            header += name;
+            return;
+        }
+        header += '"';
+        for (const char c : name) header += c == '"' ? std::string("\"\"") : std::string(1, c);
+        header += '"';
+    };
+    const std::vector<std::string> labels = OutputPortLabels(commands, static_cast<int>(S.outputs.size()));
+    std::size_t column = 0;
+    for (std::size_t port = 0; port < S.outputs.size(); ++port) {
+        const std::size_t width = S.outputs[port].signal.size();
+        for (std::size_t j = 0; j < width; ++j) {
+            ++column;
+            if (labels[port].empty())
+                add("y" + std::to_string(column));
+            else
+                add(width == 1 ? labels[port] : labels[port] + "(" + std::to_string(j + 1) + ")");
+        }
+    }
+    if (states)
+        for (std::size_t i = 0; i < S.contStates.size(); ++i) add("x" + std::to_string(i + 1));
+    return header;
 }
 
 int RunPreparedSimulation(HostBlock* block, const SimulationSettings& settings, const SimulationObserver& observer,

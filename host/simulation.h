@@ -55,3 +55,12 @@ int RunSimulation(HostBlock* block, const SimulationSettings& settings, const Si
 // Input port names from the mask commands the block issued (port_label of 'input'), by
 // port number from 1; empty where none was given.
 std::vector<std::string> InputPortLabels(const std::vector<std::string>& commands, int ports);
+// The same for the output ports (port_label of 'output').
+std::vector<std::string> OutputPortLabels(const std::vector<std::string>& commands, int ports);
+
+// The header line (without its line break) of a CSV table of the block's outputs: "time",
+// then each output port's label where the block's mask commands give one, else "y<k>" with
+// k the column's number from 1 (a labelled port of several elements names them
+// "<label>(j)"); with states, "x<i>" for continuous state i from 1 (no command names the
+// states). A name holding a comma, a quote or a line break is quoted.
+std::string OutputsCsvHeader(const std::vector<std::string>& commands, const SimStruct& S, bool states);

@@ -44,12 +44,14 @@ const char kUsage[] =
     "  --inputs FILE.csv    a header line, then rows of time and one value per input\n"
     "                       port; each row holds until the next, row times are step points\n"
     "Outputs:\n"
-    "  --out DIR            writes DIR/outputs.csv (time and outputs at every major step),\n"
-    "                       DIR/console.txt (the text the block printed), DIR/commands.m\n"
-    "                       (the MATLAB commands it issued, one a line) and, when the\n"
-    "                       block ends the run with an error, DIR/error.txt; without it\n"
-    "                       the block's text goes to standard output\n"
-    "  --states             outputs.csv also holds the continuous states\n"
+    "  --out DIR            writes DIR/outputs.csv (time and outputs at every major step,\n"
+    "                       each output headed by its port's label in the block's mask,\n"
+    "                       else y1, y2, ...), DIR/console.txt (the text the block\n"
+    "                       printed), DIR/commands.m (the MATLAB commands it issued, one\n"
+    "                       a line) and, when the block ends the run with an error,\n"
+    "                       DIR/error.txt; without it the block's text goes to standard\n"
+    "                       output\n"
+    "  --states             outputs.csv also holds the continuous states (x1, x2, ...)\n"
     "  --trace FILE         writes every callback with its time, major or minor step,\n"
     "                       zero-crossing values, resets and the text printed\n"
     "  --progress           shows the simulation time on standard error (default at a\n"
@@ -191,6 +193,8 @@ int ParseOptions(int argc, char** argv, Options* options) {
 struct OutputWriter {
     std::FILE* file = nullptr;
     bool states = false;
+    // The commands the block issued: its mask labels the output columns.
+    const std::vector<std::string>* commands = nullptr;
     bool headerWritten = false;
     // Progress on standard error.
     bool progress = false;
@@ -205,12 +209,8 @@ void WriteRow(void* user, const SimStruct& S) {
     auto* out = static_cast<OutputWriter*>(user);
     if (out->file != nullptr) {
         if (!out->headerWritten) {
-            std::fputs("time", out->file);
-            int k = 0;
-            for (const SimStructPort& port : S.outputs)
-                for (std::size_t j = 0; j < port.signal.size(); ++j) std::fprintf(out->file, ",y%d", ++k);
-            if (out->states)
-                for (std::size_t i = 0; i < S.contStates.size(); ++i) std::fprintf(out->file, ",x%zu", i + 1);
+            // The block sets up its mask with the initial conditions, before the first row.
+            std::fputs(OutputsCsvHeader(*out->commands, S, out->states).c_str(), out->file);
             std::fputc('\n', out->file);
             out->headerWritten = true;
         }
@@ -329,6 +329,7 @@ int VexsimMain(int argc, char** argv) {
     OutputWriter writer;
     writer.file = files.outputs;
     writer.states = options.states;
+    writer.commands = &library->io.commands;
     writer.progress = options.progress == 1 || (options.progress == -1 && isatty(STDERR_FILENO));
     writer.tStart = options.settings.tStart;
     writer.tFinal = options.settings.tFinal;

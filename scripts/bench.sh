@@ -7,8 +7,10 @@ cd "$top"
 bash scripts/setup.sh
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEX_TESTS=OFF >/dev/null
 ninja -C build-release
-for program in build-release/bench/*; do
-  [ -f "$program" ] && [ -x "$program" ] || continue
+# The benchmark programs, as the build lists them: the folder also holds libraries that
+# the programs load.
+while IFS= read -r program; do
+  [ -n "$program" ] || continue
   echo "== $(basename "$program")"
   "$program"
-done
+done < build-release/bench/bench_programs.txt

@@ -34,4 +34,4 @@ awk '$0 == last { n++; next } NR > 1 { print (n > 1 ? last " (" n " times)" : la
 echo "== out/outputs.csv: $(($(wc -l < out/outputs.csv) - 1)) major steps; the first and the last"
 sed -n '1,2p' out/outputs.csv
 tail -n 1 out/outputs.csv
-/usr/bin/python3 scripts/plot_outputs.py out/outputs.csv out/commands.m out/outputs.png
+/usr/bin/python3 scripts/plot_outputs.py out/outputs.csv out/outputs.png

@@ -5,7 +5,6 @@
 // accepted points, and turning its discontinuities into a zero-crossing signal and solver
 // resets.
 #include <cmath>
-#include <vector>
 
 #include "interfaces/simulink/block_setup.h"
 #include "model/api/life_cycle.h"
@@ -107,8 +106,12 @@ void MajorStepResults(SimStruct* S, GlobalSystem* system, double* scratch, bool 
     ResultsRow(S, system, t);
 }
 
-std::vector<double> Scratch(const GlobalSystem* system) {
-    return std::vector<double>(static_cast<std::size_t>(system->unknownCount > 0 ? system->unknownCount : 1), 0.0);
+// The block's scratch derivatives, made with its model: outputs and zero crossings, called
+// at every step, allocate nothing.
+double* Scratch(SimStruct* S) {
+    double* scratch = vexScratch(S);
+    if (scratch == nullptr) vexAbnormalExit(S);
+    return scratch;
 }
 
 // The block's system, made current; a block without one cannot run.
@@ -119,7 +122,7 @@ GlobalSystem* CurrentSystem(SimStruct* S) {
     return system;
 }
 
-// Ends and frees the block's model and its options record.
+// Ends and frees the block's model, its options record and its scratch derivatives.
 void ReleaseModel(SimStruct* S) {
     if (ssGetNumPWork(S) < kPWorkCount) return;
     void** pwork = ssGetPWork(S);
@@ -128,8 +131,10 @@ void ReleaseModel(SimStruct* S) {
         VEXFree(&system);
         pwork[kPWorkSystem] = nullptr;
     }
-    VexFree(pwork[kPWorkOptions]);
-    pwork[kPWorkOptions] = nullptr;
+    for (const int slot : {kPWorkOptions, kPWorkScratch}) {
+        VexFree(pwork[slot]);
+        pwork[slot] = nullptr;
+    }
 }
 
 }  // namespace
@@ -174,6 +179,7 @@ static void mdlInitializeConditions(SimStruct* S) {
         iwork[kIWorkInitialised] = 0;
         pwork[kPWorkSystem] = nullptr;
         pwork[kPWorkOptions] = nullptr;
+        pwork[kPWorkScratch] = nullptr;
         mexPrintf("#### Vexlab mdlInitializeConditions: Not doing init - RTW codegen in progress...\n");
         return;
     }
@@ -196,6 +202,10 @@ static void mdlInitializeConditions(SimStruct* S) {
     if (instantiated != 0) vexAbnormalExit(S);
     if (VEXSetUp(system, 0) != 0) vexAbnormalExit(S);
     if (VEXGetStatus(system) != kStatusSetUp) vexFatalError(S, "Cannot instantiate Quorin Vexlab model.\n");
+    // The scratch derivatives of the variable-step callbacks belong to the model made here.
+    pwork[kPWorkScratch] = VexCalloc(static_cast<std::size_t>(system->unknownCount > 0 ? system->unknownCount : 1),
+                                     sizeof(double));
+    if (pwork[kPWorkScratch] == nullptr) vexFatalError(S, "Cannot instantiate Quorin Vexlab model.\n");
     vexSetSFunctionParams(S);
     rwork[kRWorkZeroCrossing] = kSignalStart;
     iwork[kIWorkClearCallbacks] = 0;
@@ -230,23 +240,23 @@ static void mdlOutputs(SimStruct* S, int_T tid) {
     } else {
         SetEvaluationTime(t);
         if (ssIsVariableStepSolver(S)) {
-            std::vector<double> scratch = Scratch(system);
+            double* scratch = Scratch(S);
             if (ssIsMajorTimeStep(S)) {
                 iwork[kIWorkPhase] = kPhaseOutputs;
-                OutputEvaluation(S, system, scratch.data(), kFlagOrdinary);
+                OutputEvaluation(S, system, scratch, kFlagOrdinary);
                 ClearStatesChanged(system);
-                const int check = Evaluate(S, system, scratch.data(), kFlagCheck);
+                const int check = Evaluate(S, system, scratch, kFlagCheck);
                 // A discontinuity, or states changed by the check: the accepted point is
                 // evaluated, and the solver starts again from what it decided.
                 if (check > 2 || StatesChanged(system)) {
-                    Evaluate(S, system, scratch.data(), kFlagAccepted);
+                    Evaluate(S, system, scratch, kFlagAccepted);
                     ssSetSolverNeedsReset(S);
                 }
                 rwork[kRWorkZeroCrossing] = kSignalQuiet;
-                if (ResultsOn(system)) MajorStepResults(S, system, scratch.data(), true);
+                if (ResultsOn(system)) MajorStepResults(S, system, scratch, true);
             } else {
                 const int flag = iwork[kIWorkPhase] == kPhaseZeroCrossings ? kFlagCheck : kFlagOrdinary;
-                rwork[kRWorkZeroCrossing] = Evaluate(S, system, scratch.data(), flag) < 3 ? kSignalQuiet : kSignalEvent;
+                rwork[kRWorkZeroCrossing] = Evaluate(S, system, scratch, flag) < 3 ? kSignalQuiet : kSignalEvent;
             }
         } else {
             const bool major = ssIsMajorTimeStep(S) != 0;
@@ -295,8 +305,7 @@ static void mdlZeroCrossings(SimStruct* S) {
         if (iwork[kIWorkPhase] == kPhaseDerivatives) {
             iwork[kIWorkPhase] = kPhaseZeroCrossings;
             SetGlobalSystem(system);
-            std::vector<double> scratch = Scratch(system);
-            rwork[kRWorkZeroCrossing] = Evaluate(S, system, scratch.data(), kFlagCheck) < 3 ? kSignalQuiet : kSignalEvent;
+            rwork[kRWorkZeroCrossing] = Evaluate(S, system, Scratch(S), kFlagCheck) < 3 ? kSignalQuiet : kSignalEvent;
         }
     }
     ssGetNonsampledZCs(S)[0] = rwork[kRWorkZeroCrossing];

@@ -165,6 +165,10 @@ SimOptions* vexOptionsRecord(SimStruct* S) {
     return ssGetNumPWork(S) > kPWorkOptions ? static_cast<SimOptions*>(ssGetPWork(S)[kPWorkOptions]) : nullptr;
 }
 
+double* vexScratch(SimStruct* S) {
+    return ssGetNumPWork(S) > kPWorkScratch ? static_cast<double*>(ssGetPWork(S)[kPWorkScratch]) : nullptr;
+}
+
 int vexMexPrint(std::FILE* stream, const char* format, va_list args) {
     (void)stream;
     char buffer[kMexPrintLimit + 1];

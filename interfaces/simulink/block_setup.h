@@ -18,7 +18,8 @@ struct SimOptions;
 enum SFunctionWorkVectors {
     kPWorkSystem = 0,          // the model's system
     kPWorkOptions = 1,         // the options record read from the dialog parameters
-    kPWorkCount = 2,
+    kPWorkScratch = 2,         // derivatives of the variable-step callbacks' evaluations
+    kPWorkCount = 3,
     kIWorkClearCallbacks = 0,  // 1 once the clear callbacks have been installed
     kIWorkInitialised = 1,     // 1 once initialised; 0 while code is generated
     kIWorkPhase = 2,           // evaluation phase of the run callbacks
@@ -36,6 +37,9 @@ constexpr int kMaxUnlocks = 7;
 
 GlobalSystem* vexSystem(SimStruct* S);
 SimOptions* vexOptionsRecord(SimStruct* S);
+// The block's scratch derivative array, one double per unknown of its model (at least one);
+// made with the model, freed with it.
+double* vexScratch(SimStruct* S);
 
 // The runtime's output callback: both streams go to the command window as plain text.
 int vexMexPrint(std::FILE* stream, const char* format, va_list args);

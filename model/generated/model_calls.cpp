@@ -54,56 +54,56 @@ void Call006(EvaluationFrame& f) {
 // k 7: sigtrans0_calc SIGTRANS0 2
 void Call007(EvaluationFrame& f) {
     double* v = f.variables;
-    sigtrans0_calc(&f.instance, ModelStaticCells + 0, ModelStaticCells + 1, v + 211, v + 254,
+    sigtrans0_calc(&f.instance, StaticCell(0), StaticCell(1), v + 211, v + 254,
                    f.integerParameters + 18);
 }
 
 // k 8: sigtrans0_calc SIGTRANS0 3
 void Call008(EvaluationFrame& f) {
     double* v = f.variables;
-    sigtrans0_calc(&f.instance, ModelStaticCells + 2, ModelStaticCells + 3, v + 213, v + 255,
+    sigtrans0_calc(&f.instance, StaticCell(2), StaticCell(3), v + 213, v + 255,
                    f.integerParameters + 20);
 }
 
 // k 9: sigtrans0_calc SIGTRANS0 4
 void Call009(EvaluationFrame& f) {
     double* v = f.variables;
-    sigtrans0_calc(&f.instance, ModelStaticCells + 4, ModelStaticCells + 5, v + 215, v + 256,
+    sigtrans0_calc(&f.instance, StaticCell(4), StaticCell(5), v + 215, v + 256,
                    f.integerParameters + 22);
 }
 
 // k 10: sigtrans0_calc SIGTRANS0 5
 void Call010(EvaluationFrame& f) {
     double* v = f.variables;
-    sigtrans0_calc(&f.instance, ModelStaticCells + 6, ModelStaticCells + 7, v + 217, v + 257,
+    sigtrans0_calc(&f.instance, StaticCell(6), StaticCell(7), v + 217, v + 257,
                    f.integerParameters + 24);
 }
 
 // k 11: sigtrans0_calc SIGTRANS0 6
 void Call011(EvaluationFrame& f) {
     double* v = f.variables;
-    sigtrans0_calc(&f.instance, ModelStaticCells + 8, ModelStaticCells + 9, v + 219, v + 258,
+    sigtrans0_calc(&f.instance, StaticCell(8), StaticCell(9), v + 219, v + 258,
                    f.integerParameters + 26);
 }
 
 // k 12: sigtrans0_calc SIGTRANS0 7
 void Call012(EvaluationFrame& f) {
     double* v = f.variables;
-    sigtrans0_calc(&f.instance, ModelStaticCells + 10, ModelStaticCells + 11, v + 221, v + 259,
+    sigtrans0_calc(&f.instance, StaticCell(10), StaticCell(11), v + 221, v + 259,
                    f.integerParameters + 28);
 }
 
 // k 13: sigtrans0_calc SIGTRANS0 8
 void Call013(EvaluationFrame& f) {
     double* v = f.variables;
-    sigtrans0_calc(&f.instance, ModelStaticCells + 12, ModelStaticCells + 13, v + 223, v + 260,
+    sigtrans0_calc(&f.instance, StaticCell(12), StaticCell(13), v + 223, v + 260,
                    f.integerParameters + 30);
 }
 
 // k 14: sigtrans0_calc SIGTRANS0 9
 void Call014(EvaluationFrame& f) {
     double* v = f.variables;
-    sigtrans0_calc(&f.instance, ModelStaticCells + 14, ModelStaticCells + 15, v + 225, v + 261,
+    sigtrans0_calc(&f.instance, StaticCell(14), StaticCell(15), v + 225, v + 261,
                    f.integerParameters + 32);
 }
 
@@ -381,56 +381,56 @@ void Call054(EvaluationFrame& f) {
 // k 55: sigrecei0_calc SIGRECEI0 1
 void Call055(EvaluationFrame& f) {
     double* v = f.variables;
-    sigrecei0_calc(&f.instance, ModelStaticCells + 16, ModelStaticCells + 17, v + 210, v + 211,
+    sigrecei0_calc(&f.instance, StaticCell(16), StaticCell(17), v + 210, v + 211,
                    f.integerParameters + 2);
 }
 
 // k 56: sigrecei0_calc SIGRECEI0 2
 void Call056(EvaluationFrame& f) {
     double* v = f.variables;
-    sigrecei0_calc(&f.instance, ModelStaticCells + 18, ModelStaticCells + 19, v + 212, v + 213,
+    sigrecei0_calc(&f.instance, StaticCell(18), StaticCell(19), v + 212, v + 213,
                    f.integerParameters + 4);
 }
 
 // k 57: sigrecei0_calc SIGRECEI0 3
 void Call057(EvaluationFrame& f) {
     double* v = f.variables;
-    sigrecei0_calc(&f.instance, ModelStaticCells + 20, ModelStaticCells + 21, v + 214, v + 215,
+    sigrecei0_calc(&f.instance, StaticCell(20), StaticCell(21), v + 214, v + 215,
                    f.integerParameters + 6);
 }
 
 // k 58: sigrecei0_calc SIGRECEI0 4
 void Call058(EvaluationFrame& f) {
     double* v = f.variables;
-    sigrecei0_calc(&f.instance, ModelStaticCells + 22, ModelStaticCells + 23, v + 216, v + 217,
+    sigrecei0_calc(&f.instance, StaticCell(22), StaticCell(23), v + 216, v + 217,
                    f.integerParameters + 8);
 }
 
 // k 59: sigrecei0_calc SIGRECEI0 5
 void Call059(EvaluationFrame& f) {
     double* v = f.variables;
-    sigrecei0_calc(&f.instance, ModelStaticCells + 24, ModelStaticCells + 25, v + 218, v + 219,
+    sigrecei0_calc(&f.instance, StaticCell(24), StaticCell(25), v + 218, v + 219,
                    f.integerParameters + 10);
 }
 
 // k 60: sigrecei0_calc SIGRECEI0 6
 void Call060(EvaluationFrame& f) {
     double* v = f.variables;
-    sigrecei0_calc(&f.instance, ModelStaticCells + 26, ModelStaticCells + 27, v + 220, v + 221,
+    sigrecei0_calc(&f.instance, StaticCell(26), StaticCell(27), v + 220, v + 221,
                    f.integerParameters + 12);
 }
 
 // k 61: sigrecei0_calc SIGRECEI0 7
 void Call061(EvaluationFrame& f) {
     double* v = f.variables;
-    sigrecei0_calc(&f.instance, ModelStaticCells + 28, ModelStaticCells + 29, v + 222, v + 223,
+    sigrecei0_calc(&f.instance, StaticCell(28), StaticCell(29), v + 222, v + 223,
                    f.integerParameters + 14);
 }
 
 // k 62: sigrecei0_calc SIGRECEI0 8
 void Call062(EvaluationFrame& f) {
     double* v = f.variables;
-    sigrecei0_calc(&f.instance, ModelStaticCells + 30, ModelStaticCells + 31, v + 224, v + 225,
+    sigrecei0_calc(&f.instance, StaticCell(30), StaticCell(31), v + 224, v + 225,
                    f.integerParameters + 16);
 }
 
@@ -564,7 +564,7 @@ void Call080(EvaluationFrame& f) {
 // k 81: sigfxa01_calc SIGFXA01 1
 void Call081(EvaluationFrame& f) {
     double* v = f.variables;
-    sigfxa01_calc(&f.instance, ModelStaticCells + 32, v + 558, v + 559, f.realParameters + 335,
+    sigfxa01_calc(&f.instance, StaticCell(32), v + 558, v + 559, f.realParameters + 335,
                   f.integerParameters + 176, f.textParameters + 36, f.integerStore + 44);
 }
 
@@ -573,7 +573,7 @@ void Call082(EvaluationFrame& f) {
     double* v = f.variables;
     f.gatherBuffer[0] = v[562];
     f.gatherBuffer[1] = v[581];
-    gensum1_calc(&f.instance, ModelStaticCells + 33, ModelStaticCells + 34, v + 678, f.gatherBuffer,
+    gensum1_calc(&f.instance, StaticCell(33), StaticCell(34), v + 678, f.gatherBuffer,
                  f.integerParameters + 197, f.textParameters + 37, f.integerStore + 77);
 }
 
@@ -618,7 +618,7 @@ void Call088(EvaluationFrame& f) {
 // k 89: sigtrans0_calc SIGTRANS0 18
 void Call089(EvaluationFrame& f) {
     double* v = f.variables;
-    sigtrans0_calc(&f.instance, ModelStaticCells + 35, ModelStaticCells + 36, v + 459, v + 808,
+    sigtrans0_calc(&f.instance, StaticCell(35), StaticCell(36), v + 459, v + 808,
                    f.integerParameters + 271);
 }
 
@@ -632,7 +632,7 @@ void Call090(EvaluationFrame& f) {
 // k 91: sigrecei0_calc SIGRECEI0 17
 void Call091(EvaluationFrame& f) {
     double* v = f.variables;
-    sigrecei0_calc(&f.instance, ModelStaticCells + 37, ModelStaticCells + 38, v + 458, v + 459,
+    sigrecei0_calc(&f.instance, StaticCell(37), StaticCell(38), v + 458, v + 459,
                    f.integerParameters + 144);
 }
 
@@ -658,7 +658,7 @@ void Call094(EvaluationFrame& f) {
 // k 95: sigtrans0_calc SIGTRANS0 17
 void Call095(EvaluationFrame& f) {
     double* v = f.variables;
-    sigtrans0_calc(&f.instance, ModelStaticCells + 39, ModelStaticCells + 40, v + 457, v + 792,
+    sigtrans0_calc(&f.instance, StaticCell(39), StaticCell(40), v + 457, v + 792,
                    f.integerParameters + 262);
 }
 
@@ -672,7 +672,7 @@ void Call096(EvaluationFrame& f) {
 // k 97: sigrecei0_calc SIGRECEI0 16
 void Call097(EvaluationFrame& f) {
     double* v = f.variables;
-    sigrecei0_calc(&f.instance, ModelStaticCells + 41, ModelStaticCells + 42, v + 456, v + 457,
+    sigrecei0_calc(&f.instance, StaticCell(41), StaticCell(42), v + 456, v + 457,
                    f.integerParameters + 142);
 }
 
@@ -698,7 +698,7 @@ void Call100(EvaluationFrame& f) {
 // k 101: sigtrans0_calc SIGTRANS0 16
 void Call101(EvaluationFrame& f) {
     double* v = f.variables;
-    sigtrans0_calc(&f.instance, ModelStaticCells + 43, ModelStaticCells + 44, v + 455, v + 776,
+    sigtrans0_calc(&f.instance, StaticCell(43), StaticCell(44), v + 455, v + 776,
                    f.integerParameters + 260);
 }
 
@@ -712,7 +712,7 @@ void Call102(EvaluationFrame& f) {
 // k 103: sigrecei0_calc SIGRECEI0 15
 void Call103(EvaluationFrame& f) {
     double* v = f.variables;
-    sigrecei0_calc(&f.instance, ModelStaticCells + 45, ModelStaticCells + 46, v + 454, v + 455,
+    sigrecei0_calc(&f.instance, StaticCell(45), StaticCell(46), v + 454, v + 455,
                    f.integerParameters + 140);
 }
 
@@ -738,7 +738,7 @@ void Call106(EvaluationFrame& f) {
 // k 107: sigtrans0_calc SIGTRANS0 15
 void Call107(EvaluationFrame& f) {
     double* v = f.variables;
-    sigtrans0_calc(&f.instance, ModelStaticCells + 47, ModelStaticCells + 48, v + 453, v + 760,
+    sigtrans0_calc(&f.instance, StaticCell(47), StaticCell(48), v + 453, v + 760,
                    f.integerParameters + 258);
 }
 
@@ -752,7 +752,7 @@ void Call108(EvaluationFrame& f) {
 // k 109: sigrecei0_calc SIGRECEI0 14
 void Call109(EvaluationFrame& f) {
     double* v = f.variables;
-    sigrecei0_calc(&f.instance, ModelStaticCells + 49, ModelStaticCells + 50, v + 452, v + 453,
+    sigrecei0_calc(&f.instance, StaticCell(49), StaticCell(50), v + 452, v + 453,
                    f.integerParameters + 138);
 }
 
@@ -778,7 +778,7 @@ void Call112(EvaluationFrame& f) {
 // k 113: sigtrans0_calc SIGTRANS0 14
 void Call113(EvaluationFrame& f) {
     double* v = f.variables;
-    sigtrans0_calc(&f.instance, ModelStaticCells + 51, ModelStaticCells + 52, v + 451, v + 744,
+    sigtrans0_calc(&f.instance, StaticCell(51), StaticCell(52), v + 451, v + 744,
                    f.integerParameters + 256);
 }
 
@@ -792,7 +792,7 @@ void Call114(EvaluationFrame& f) {
 // k 115: sigrecei0_calc SIGRECEI0 13
 void Call115(EvaluationFrame& f) {
     double* v = f.variables;
-    sigrecei0_calc(&f.instance, ModelStaticCells + 53, ModelStaticCells + 54, v + 450, v + 451,
+    sigrecei0_calc(&f.instance, StaticCell(53), StaticCell(54), v + 450, v + 451,
                    f.integerParameters + 136);
 }
 
@@ -818,7 +818,7 @@ void Call118(EvaluationFrame& f) {
 // k 119: sigtrans0_calc SIGTRANS0 13
 void Call119(EvaluationFrame& f) {
     double* v = f.variables;
-    sigtrans0_calc(&f.instance, ModelStaticCells + 55, ModelStaticCells + 56, v + 449, v + 728,
+    sigtrans0_calc(&f.instance, StaticCell(55), StaticCell(56), v + 449, v + 728,
                    f.integerParameters + 254);
 }
 
@@ -832,7 +832,7 @@ void Call120(EvaluationFrame& f) {
 // k 121: sigrecei0_calc SIGRECEI0 12
 void Call121(EvaluationFrame& f) {
     double* v = f.variables;
-    sigrecei0_calc(&f.instance, ModelStaticCells + 57, ModelStaticCells + 58, v + 448, v + 449,
+    sigrecei0_calc(&f.instance, StaticCell(57), StaticCell(58), v + 448, v + 449,
                    f.integerParameters + 134);
 }
 
@@ -858,7 +858,7 @@ void Call124(EvaluationFrame& f) {
 // k 125: sigtrans0_calc SIGTRANS0 12
 void Call125(EvaluationFrame& f) {
     double* v = f.variables;
-    sigtrans0_calc(&f.instance, ModelStaticCells + 59, ModelStaticCells + 60, v + 447, v + 712,
+    sigtrans0_calc(&f.instance, StaticCell(59), StaticCell(60), v + 447, v + 712,
                    f.integerParameters + 252);
 }
 
@@ -872,7 +872,7 @@ void Call126(EvaluationFrame& f) {
 // k 127: sigrecei0_calc SIGRECEI0 11
 void Call127(EvaluationFrame& f) {
     double* v = f.variables;
-    sigrecei0_calc(&f.instance, ModelStaticCells + 61, ModelStaticCells + 62, v + 446, v + 447,
+    sigrecei0_calc(&f.instance, StaticCell(61), StaticCell(62), v + 446, v + 447,
                    f.integerParameters + 132);
 }
 
@@ -1047,7 +1047,7 @@ void Call151(EvaluationFrame& f) {
 // k 152: sigtrans0_calc SIGTRANS0 11
 void Call152(EvaluationFrame& f) {
     double* v = f.variables;
-    sigtrans0_calc(&f.instance, ModelStaticCells + 63, ModelStaticCells + 64, v + 445, v + 696,
+    sigtrans0_calc(&f.instance, StaticCell(63), StaticCell(64), v + 445, v + 696,
                    f.integerParameters + 250);
 }
 
@@ -1195,7 +1195,7 @@ void Call171(EvaluationFrame& f) {
 // k 172: sigrecei0_calc SIGRECEI0 10
 void Call172(EvaluationFrame& f) {
     double* v = f.variables;
-    sigrecei0_calc(&f.instance, ModelStaticCells + 65, ModelStaticCells + 66, v + 444, v + 445,
+    sigrecei0_calc(&f.instance, StaticCell(65), StaticCell(66), v + 444, v + 445,
                    f.integerParameters + 130);
 }
 
@@ -1308,14 +1308,14 @@ void Call186(EvaluationFrame& f) {
 // k 187: sigtrans0_calc SIGTRANS0 1
 void Call187(EvaluationFrame& f) {
     double* v = f.variables;
-    sigtrans0_calc(&f.instance, ModelStaticCells + 67, ModelStaticCells + 68, v + 88, v + 89,
+    sigtrans0_calc(&f.instance, StaticCell(67), StaticCell(68), v + 88, v + 89,
                    f.integerParameters + 0);
 }
 
 // k 188: sigrecei0_calc SIGRECEI0 9
 void Call188(EvaluationFrame& f) {
     double* v = f.variables;
-    sigrecei0_calc(&f.instance, ModelStaticCells + 69, ModelStaticCells + 70, v + 443, v + 88,
+    sigrecei0_calc(&f.instance, StaticCell(69), StaticCell(70), v + 443, v + 88,
                    f.integerParameters + 128);
 }
 
@@ -1489,7 +1489,7 @@ void Call197(EvaluationFrame& f) {
 // k 198: sigtrans0_calc SIGTRANS0 10
 void Call198(EvaluationFrame& f) {
     double* v = f.variables;
-    sigtrans0_calc(&f.instance, ModelStaticCells + 71, ModelStaticCells + 72, v + 499, v + 549,
+    sigtrans0_calc(&f.instance, StaticCell(71), StaticCell(72), v + 499, v + 549,
                    f.integerParameters + 172);
 }
 
@@ -1528,7 +1528,7 @@ void Call202(EvaluationFrame& f) {
 // k 203: sigrecei0_calc SIGRECEI0 18
 void Call203(EvaluationFrame& f) {
     double* v = f.variables;
-    sigrecei0_calc(&f.instance, ModelStaticCells + 73, ModelStaticCells + 74, v + 498, v + 499,
+    sigrecei0_calc(&f.instance, StaticCell(73), StaticCell(74), v + 498, v + 499,
                    f.integerParameters + 161);
 }
 

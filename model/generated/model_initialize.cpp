@@ -16,7 +16,7 @@
 
 // {rows, columns} of each transmitter and receiver, the table function's column count,
 // and the signed sum's input count and vector width.
-int ModelStaticCells[kModelStaticCellCount] = {
+const int ModelStaticCells[kModelStaticCellCount] = {
     1,  // 0: SIGTRANS0 2 rows
     1,  // 1: SIGTRANS0 2 columns
     1,  // 2: SIGTRANS0 3 rows
@@ -137,21 +137,21 @@ void ModelInitializeSubmodels(GlobalSystem* system, double* y) {
     instance = 8;  // THTS1
     thts1_init(&instance, v + 149);
     instance = 2;  // SIGTRANS0
-    sigtrans0_init(&instance, ModelStaticCells + 0, ModelStaticCells + 1, ip + 18);
+    sigtrans0_init(&instance, StaticCell(0), StaticCell(1), ip + 18);
     instance = 3;  // SIGTRANS0
-    sigtrans0_init(&instance, ModelStaticCells + 2, ModelStaticCells + 3, ip + 20);
+    sigtrans0_init(&instance, StaticCell(2), StaticCell(3), ip + 20);
     instance = 4;  // SIGTRANS0
-    sigtrans0_init(&instance, ModelStaticCells + 4, ModelStaticCells + 5, ip + 22);
+    sigtrans0_init(&instance, StaticCell(4), StaticCell(5), ip + 22);
     instance = 5;  // SIGTRANS0
-    sigtrans0_init(&instance, ModelStaticCells + 6, ModelStaticCells + 7, ip + 24);
+    sigtrans0_init(&instance, StaticCell(6), StaticCell(7), ip + 24);
     instance = 6;  // SIGTRANS0
-    sigtrans0_init(&instance, ModelStaticCells + 8, ModelStaticCells + 9, ip + 26);
+    sigtrans0_init(&instance, StaticCell(8), StaticCell(9), ip + 26);
     instance = 7;  // SIGTRANS0
-    sigtrans0_init(&instance, ModelStaticCells + 10, ModelStaticCells + 11, ip + 28);
+    sigtrans0_init(&instance, StaticCell(10), StaticCell(11), ip + 28);
     instance = 8;  // SIGTRANS0
-    sigtrans0_init(&instance, ModelStaticCells + 12, ModelStaticCells + 13, ip + 30);
+    sigtrans0_init(&instance, StaticCell(12), StaticCell(13), ip + 30);
     instance = 9;  // SIGTRANS0
-    sigtrans0_init(&instance, ModelStaticCells + 14, ModelStaticCells + 15, ip + 32);
+    sigtrans0_init(&instance, StaticCell(14), StaticCell(15), ip + 32);
     instance = 1;  // THHF0
     thhf0_init(&instance, v + 285);
     instance = 2;  // THHF0
@@ -269,21 +269,21 @@ void ModelInitializeSubmodels(GlobalSystem* system, double* y) {
     instance = 1;  // EBZV01
     ebzv01_init(&instance, v + 834);
     instance = 1;  // SIGRECEI0
-    sigrecei0_init(&instance, ModelStaticCells + 16, ModelStaticCells + 17, ip + 2);
+    sigrecei0_init(&instance, StaticCell(16), StaticCell(17), ip + 2);
     instance = 2;  // SIGRECEI0
-    sigrecei0_init(&instance, ModelStaticCells + 18, ModelStaticCells + 19, ip + 4);
+    sigrecei0_init(&instance, StaticCell(18), StaticCell(19), ip + 4);
     instance = 3;  // SIGRECEI0
-    sigrecei0_init(&instance, ModelStaticCells + 20, ModelStaticCells + 21, ip + 6);
+    sigrecei0_init(&instance, StaticCell(20), StaticCell(21), ip + 6);
     instance = 4;  // SIGRECEI0
-    sigrecei0_init(&instance, ModelStaticCells + 22, ModelStaticCells + 23, ip + 8);
+    sigrecei0_init(&instance, StaticCell(22), StaticCell(23), ip + 8);
     instance = 5;  // SIGRECEI0
-    sigrecei0_init(&instance, ModelStaticCells + 24, ModelStaticCells + 25, ip + 10);
+    sigrecei0_init(&instance, StaticCell(24), StaticCell(25), ip + 10);
     instance = 6;  // SIGRECEI0
-    sigrecei0_init(&instance, ModelStaticCells + 26, ModelStaticCells + 27, ip + 12);
+    sigrecei0_init(&instance, StaticCell(26), StaticCell(27), ip + 12);
     instance = 7;  // SIGRECEI0
-    sigrecei0_init(&instance, ModelStaticCells + 28, ModelStaticCells + 29, ip + 14);
+    sigrecei0_init(&instance, StaticCell(28), StaticCell(29), ip + 14);
     instance = 8;  // SIGRECEI0
-    sigrecei0_init(&instance, ModelStaticCells + 30, ModelStaticCells + 31, ip + 16);
+    sigrecei0_init(&instance, StaticCell(30), StaticCell(31), ip + 16);
     instance = 1;  // SW00
     sw00_init(&instance, rp + 390, is + 54, c + 8, c + 9, c + 10);
     instance = 3;  // SPLT0
@@ -379,11 +379,11 @@ void ModelInitializeSubmodels(GlobalSystem* system, double* y) {
     instance = 7;  // EB3N01
     eb3n01_init(&instance);
     instance = 1;  // SIGFXA01
-    sigfxa01_init(&instance, ModelStaticCells + 32, rp + 335, ip + 176, tp + 36, is + 44);
+    sigfxa01_init(&instance, StaticCell(32), rp + 335, ip + 176, tp + 36, is + 44);
     instance = 3;  // MUL00
     mul00_init(&instance);
     instance = 1;  // GENSUM1
-    gensum1_init(&instance, ModelStaticCells + 33, ModelStaticCells + 34, ip + 197, tp + 37, is + 77);
+    gensum1_init(&instance, StaticCell(33), StaticCell(34), ip + 197, tp + 37, is + 77);
     instance = 8;  // EBVT01
     ebvt01_init(&instance, rp + 642, ip + 264, v + 208, v + 250, v + 801);
     instance = 9;  // ZOH00
@@ -405,9 +405,9 @@ void ModelInitializeSubmodels(GlobalSystem* system, double* y) {
     instance = 9;  // QUAN0
     quan0_init(&instance, rp + 654, is + 110, c + 82);
     instance = 18;  // SIGTRANS0
-    sigtrans0_init(&instance, ModelStaticCells + 35, ModelStaticCells + 36, ip + 271);
+    sigtrans0_init(&instance, StaticCell(35), StaticCell(36), ip + 271);
     instance = 17;  // SIGRECEI0
-    sigrecei0_init(&instance, ModelStaticCells + 37, ModelStaticCells + 38, ip + 144);
+    sigrecei0_init(&instance, StaticCell(37), StaticCell(38), ip + 144);
     instance = 29;  // JUN3P
     jun3p_init(&instance);
     instance = 12;  // MUL00
@@ -423,9 +423,9 @@ void ModelInitializeSubmodels(GlobalSystem* system, double* y) {
     instance = 8;  // QUAN0
     quan0_init(&instance, rp + 633, is + 106, c + 79);
     instance = 17;  // SIGTRANS0
-    sigtrans0_init(&instance, ModelStaticCells + 39, ModelStaticCells + 40, ip + 262);
+    sigtrans0_init(&instance, StaticCell(39), StaticCell(40), ip + 262);
     instance = 16;  // SIGRECEI0
-    sigrecei0_init(&instance, ModelStaticCells + 41, ModelStaticCells + 42, ip + 142);
+    sigrecei0_init(&instance, StaticCell(41), StaticCell(42), ip + 142);
     instance = 26;  // JUN3P
     jun3p_init(&instance);
     instance = 11;  // MUL00
@@ -441,9 +441,9 @@ void ModelInitializeSubmodels(GlobalSystem* system, double* y) {
     instance = 7;  // QUAN0
     quan0_init(&instance, rp + 612, is + 102, c + 76);
     instance = 16;  // SIGTRANS0
-    sigtrans0_init(&instance, ModelStaticCells + 43, ModelStaticCells + 44, ip + 260);
+    sigtrans0_init(&instance, StaticCell(43), StaticCell(44), ip + 260);
     instance = 15;  // SIGRECEI0
-    sigrecei0_init(&instance, ModelStaticCells + 45, ModelStaticCells + 46, ip + 140);
+    sigrecei0_init(&instance, StaticCell(45), StaticCell(46), ip + 140);
     instance = 23;  // JUN3P
     jun3p_init(&instance);
     instance = 10;  // MUL00
@@ -459,9 +459,9 @@ void ModelInitializeSubmodels(GlobalSystem* system, double* y) {
     instance = 6;  // QUAN0
     quan0_init(&instance, rp + 591, is + 98, c + 73);
     instance = 15;  // SIGTRANS0
-    sigtrans0_init(&instance, ModelStaticCells + 47, ModelStaticCells + 48, ip + 258);
+    sigtrans0_init(&instance, StaticCell(47), StaticCell(48), ip + 258);
     instance = 14;  // SIGRECEI0
-    sigrecei0_init(&instance, ModelStaticCells + 49, ModelStaticCells + 50, ip + 138);
+    sigrecei0_init(&instance, StaticCell(49), StaticCell(50), ip + 138);
     instance = 20;  // JUN3P
     jun3p_init(&instance);
     instance = 9;  // MUL00
@@ -477,9 +477,9 @@ void ModelInitializeSubmodels(GlobalSystem* system, double* y) {
     instance = 5;  // QUAN0
     quan0_init(&instance, rp + 570, is + 94, c + 70);
     instance = 14;  // SIGTRANS0
-    sigtrans0_init(&instance, ModelStaticCells + 51, ModelStaticCells + 52, ip + 256);
+    sigtrans0_init(&instance, StaticCell(51), StaticCell(52), ip + 256);
     instance = 13;  // SIGRECEI0
-    sigrecei0_init(&instance, ModelStaticCells + 53, ModelStaticCells + 54, ip + 136);
+    sigrecei0_init(&instance, StaticCell(53), StaticCell(54), ip + 136);
     instance = 17;  // JUN3P
     jun3p_init(&instance);
     instance = 8;  // MUL00
@@ -495,9 +495,9 @@ void ModelInitializeSubmodels(GlobalSystem* system, double* y) {
     instance = 4;  // QUAN0
     quan0_init(&instance, rp + 549, is + 90, c + 67);
     instance = 13;  // SIGTRANS0
-    sigtrans0_init(&instance, ModelStaticCells + 55, ModelStaticCells + 56, ip + 254);
+    sigtrans0_init(&instance, StaticCell(55), StaticCell(56), ip + 254);
     instance = 12;  // SIGRECEI0
-    sigrecei0_init(&instance, ModelStaticCells + 57, ModelStaticCells + 58, ip + 134);
+    sigrecei0_init(&instance, StaticCell(57), StaticCell(58), ip + 134);
     instance = 14;  // JUN3P
     jun3p_init(&instance);
     instance = 7;  // MUL00
@@ -511,9 +511,9 @@ void ModelInitializeSubmodels(GlobalSystem* system, double* y) {
     instance = 3;  // QUAN0
     quan0_init(&instance, rp + 528, is + 86, c + 64);
     instance = 12;  // SIGTRANS0
-    sigtrans0_init(&instance, ModelStaticCells + 59, ModelStaticCells + 60, ip + 252);
+    sigtrans0_init(&instance, StaticCell(59), StaticCell(60), ip + 252);
     instance = 11;  // SIGRECEI0
-    sigrecei0_init(&instance, ModelStaticCells + 61, ModelStaticCells + 62, ip + 132);
+    sigrecei0_init(&instance, StaticCell(61), StaticCell(62), ip + 132);
     instance = 27;  // EB3N03
     eb3n03_init(&instance);
     instance = 11;  // JUN3P
@@ -529,13 +529,13 @@ void ModelInitializeSubmodels(GlobalSystem* system, double* y) {
     instance = 2;  // QUAN0
     quan0_init(&instance, rp + 507, is + 82, c + 61);
     instance = 11;  // SIGTRANS0
-    sigtrans0_init(&instance, ModelStaticCells + 63, ModelStaticCells + 64, ip + 250);
+    sigtrans0_init(&instance, StaticCell(63), StaticCell(64), ip + 250);
     instance = 1;  // EBPS03
     ebps03_init(&instance, rp + 663, is + 112, y + 14);
     instance = 1;  // EBPOT1
     ebpot1_init(&instance, rp + 666, ip + 273, y + 15, y + 16, nullptr);
     instance = 10;  // SIGRECEI0
-    sigrecei0_init(&instance, ModelStaticCells + 65, ModelStaticCells + 66, ip + 130);
+    sigrecei0_init(&instance, StaticCell(65), StaticCell(66), ip + 130);
     instance = 1;  // ESCSDCDCI06
     escsdcdci06_init(&instance, rp + 672, ip + 275, tp + 38, is + 114, nullptr);
     instance = 2;  // ESCSDCDCI06
@@ -611,11 +611,11 @@ void ModelInitializeSubmodels(GlobalSystem* system, double* y) {
     instance = 1;  // QUAN0
     quan0_init(&instance, rp + 302, is + 37, c + 1);
     instance = 1;  // SIGTRANS0
-    sigtrans0_init(&instance, ModelStaticCells + 67, ModelStaticCells + 68, ip + 0);
+    sigtrans0_init(&instance, StaticCell(67), StaticCell(68), ip + 0);
     instance = 11;  // EB3N03
     eb3n03_init(&instance);
     instance = 9;  // SIGRECEI0
-    sigrecei0_init(&instance, ModelStaticCells + 69, ModelStaticCells + 70, ip + 128);
+    sigrecei0_init(&instance, StaticCell(69), StaticCell(70), ip + 128);
     instance = 12;  // EB3N03
     eb3n03_init(&instance);
     instance = 11;  // EB3N02
@@ -697,7 +697,7 @@ void ModelInitializeSubmodels(GlobalSystem* system, double* y) {
     instance = 1;  // THTS0
     thts0_init(&instance, rp + 312, v + 548);
     instance = 10;  // SIGTRANS0
-    sigtrans0_init(&instance, ModelStaticCells + 71, ModelStaticCells + 72, ip + 172);
+    sigtrans0_init(&instance, StaticCell(71), StaticCell(72), ip + 172);
     instance = 1;  // THGCV0
     thgcv0_init(&instance, rp + 314, ip + 174, tp + 32, rs + 53, is + 40);
     instance = 2;  // THGCV2
@@ -709,7 +709,7 @@ void ModelInitializeSubmodels(GlobalSystem* system, double* y) {
     instance = 2;  // THN02
     thn02_init(&instance);
     instance = 18;  // SIGRECEI0
-    sigrecei0_init(&instance, ModelStaticCells + 73, ModelStaticCells + 74, ip + 161);
+    sigrecei0_init(&instance, StaticCell(73), StaticCell(74), ip + 161);
     instance = 1;  // THN02
     thn02_init(&instance);
     instance = 13;  // THC000

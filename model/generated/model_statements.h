@@ -74,8 +74,13 @@ extern const int16_t ModelCallStatement[kModelCallCount + 1];
 void ModelTerminateSubmodels(GlobalSystem* system);
 
 // Per-instance integer cells of the signal types (vector sizes and counts), handed to an
-// instance's initialisation and calculations alike; nothing writes them.
-extern int ModelStaticCells[kModelStaticCellCount];
+// instance's initialisation and calculations alike; nothing writes them. They are constant
+// data in read-only storage, so that a stray write through one faults where it happens
+// instead of resizing a vector for every later call of the process.
+extern const int ModelStaticCells[kModelStaticCellCount];
+// Cell k as the submodels' entry functions take it (every argument by pointer); they only
+// read it.
+inline int* StaticCell(int k) { return const_cast<int*>(&ModelStaticCells[k]); }
 
 // The equation of statement s over the variables v and the instance parameters and stores.
 inline void RunModelEquation(const ModelStatement& s, double* v, const double* realParameters,

@@ -7,7 +7,9 @@
 //
 // Both tables are tab-separated with a header line; the tool reads the columns "entry" and
 // "value" of the first, "index", "name" and "value" of the second, and refuses a table
-// whose rows are not numbered 0, 1, 2, ... in order or that holds an empty value. With
+// whose rows are not numbered 0, 1, 2, ... in order or that holds an empty value, and a
+// value table with another row count than the model's parameter directory (the model's
+// description tables are compiled into this tool). With
 // --rename-circuit, a value that begins with FROM (the first deliverable's circuit name)
 // begins with TO instead: the files a deliverable registers carry its own circuit name.
 //
@@ -23,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/api/model_symbols.h"
 #include "runtime/cipher.h"
 #include "runtime/message_path.h"
 #include "runtime/string_utils.h"
@@ -148,7 +151,14 @@ int main(int argc, char** argv) {
     }
     if (options.size() != 3) Fail("--values, --globals and --out are all needed");
 
-    std::vector<std::string> values = Values(ReadTable(options["--values"]), "entry");
+    const Table valueTable = ReadTable(options["--values"]);
+    std::vector<std::string> values = Values(valueTable, "entry");
+    // Value k is directory entry k's: a table short of rows would leave the last entries
+    // without a value, one with rows to spare would be read past the directory.
+    const int entries = ModelDescription.field[kDescDirectoryEntries];
+    if (values.size() != static_cast<std::size_t>(entries))
+        Fail("'" + valueTable.path + "' has " + std::to_string(values.size()) + " rows, the model's parameter directory " +
+             std::to_string(entries) + " entries: one row per entry, numbered 0 to " + std::to_string(entries - 1));
     if (!renameFrom.empty())
         for (std::string& v : values)
             if (v.compare(0, renameFrom.size(), renameFrom) == 0) v = renameTo + v.substr(renameFrom.size());

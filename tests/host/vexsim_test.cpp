@@ -70,6 +70,55 @@ TEST(Vexsim, TakesInputsByLabelNumberOrFileAndTheBlockPath) {
     EXPECT_NE(outputs.find(",6\n0.10000000000000001,"), std::string::npos) << outputs;
 }
 
+// The outputs table's header: the output ports' labels from the mask commands the block
+// issued, "y<k>" for a column without one, "x<i>" for the states.
+TEST(Vexsim, OutputColumnsAreHeadedByTheMaskLabelsElseNumbered) {
+    const std::string mask = "set_param(['untitled/b'], 'MaskDisplay', '";
+    const struct Case {
+        const char* what;
+        std::vector<std::string> commands;
+        std::vector<int> widths;  // of the output ports
+        int states;               // written when above 0
+        const char* header;
+    } cases[] = {
+        {"no mask", {}, {1, 1}, 1, "time,y1,y2,x1"},
+        {"both labelled",
+         {mask + "port_label(''output'',1,''T'');port_label(''output'',2,''Q_heat'');')"},
+         {1, 1},
+         2,
+         "time,T,Q_heat,x1,x2"},
+        {"second only; an input's label is not an output's",
+         {mask + "port_label(''input'',1,''drive'');port_label(''output'',2,''sum'');')"},
+         {1, 1},
+         0,
+         "time,y1,sum"},
+        {"outside a mask string, by a later command, out of range, empty",
+         {"port_label('output',1,'first')", "port_label('output',1,'a');port_label('output',3,'c')",
+          mask + "port_label(''output'',2,'''');')"},
+         {1, 1},
+         0,
+         "time,a,y2"},
+        {"a wider port", {mask + "port_label(''output'',1,''v'');')"}, {2, 1}, 0, "time,v(1),v(2),y3"},
+        {"separators quoted", {"port_label('output',1,'a,b');port_label('output',2,'say \"hi\"')"}, {1, 1}, 0,
+         "time,\"a,b\",\"say \"\"hi\"\"\""},
+    };
+    for (const Case& c : cases) {
+        SimStruct S;
+        for (const int width : c.widths) {
+            SimStructPort port;
+            port.width = width;
+            port.signal.assign(static_cast<std::size_t>(width), 0.0);
+            S.outputs.push_back(port);
+        }
+        S.contStates.assign(static_cast<std::size_t>(c.states), 0.0);
+        EXPECT_EQ(OutputsCsvHeader(c.commands, S, c.states > 0), c.header) << c.what;
+    }
+    // Without --states no state column, whatever the block has.
+    SimStruct S;
+    S.contStates.assign(3, 0.0);
+    EXPECT_EQ(OutputsCsvHeader({}, S, false), "time");
+}
+
 TEST(Vexsim, BlockErrorsEndWithTheTextInErrorTxtAndExitOne) {
     TempDir dir;
     const std::string out = dir / "out";

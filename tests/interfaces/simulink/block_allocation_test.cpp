@@ -55,6 +55,7 @@ TEST(DemoBlockAllocation, AFailureAtEachAllocationOfTheInitialisationEndsCleanly
         EXPECT_TRUE(CallBlock(demo.block.get(), kMethodTerminate)) << "allocation " << k;
         EXPECT_EQ(demo.S().pWork[0], nullptr);
         EXPECT_EQ(demo.S().pWork[1], nullptr);
+        EXPECT_EQ(demo.S().pWork[2], nullptr);
         EXPECT_EQ(GetGlobalSystem(), nullptr) << "allocation " << k;
         EXPECT_EQ(demo.library->mex.lockCount, 0);
         if (testing::Test::HasFailure()) break;

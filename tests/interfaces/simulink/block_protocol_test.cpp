@@ -264,6 +264,57 @@ TEST(DemoBlockProtocol, ZeroCrossingSignalFollowsTheChecksBetweenMajorSteps) {
     EXPECT_TRUE(CallBlock(demo.block.get(), kMethodTerminate));
 }
 
+// The variable-step output and zero-crossing calls evaluate into the block's own scratch
+// derivatives, made with its model and freed with it: the same array at every call, one
+// per block.
+TEST(DemoBlockProtocol, VariableStepEvaluationsUseTheBlocksOwnScratch) {
+    DemoBlock first = LoadDemo({}, "model/first");
+    std::string error;
+    auto second = CreateHostBlock(first.library.get(), "model/second", {}, &error);
+    ASSERT_NE(second, nullptr) << error;
+    for (HostBlock* block : {first.block.get(), second.get()}) {
+        StartBlock(block);
+        ASSERT_EQ(block->sim.pWork.size(), 3u);
+        ASSERT_TRUE(CallBlock(block, kMethodInitializeConditions)) << block->errorText;
+        ASSERT_TRUE(CallBlock(block, kMethodOutputs)) << block->errorText;
+    }
+    SimStruct& S = first.S();
+    auto* scratch = static_cast<double*>(S.pWork[2]);
+    auto* otherScratch = static_cast<double*>(second->sim.pWork[2]);
+    ASSERT_NE(scratch, nullptr);
+    ASSERT_NE(otherScratch, nullptr);
+    ASSERT_NE(scratch, otherScratch);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    otherScratch[0] = otherScratch[1] = nan;
+
+    // A minor step: the derivatives Simulink gets, then each call's evaluation leaves the
+    // same ones in the scratch.
+    S.t = 0.5;
+    S.majorTimeStep = false;
+    S.inputs[0].signal[0] = 10.0;
+    ASSERT_TRUE(CallBlock(first.block.get(), kMethodDerivatives)) << first.block->errorText;
+    EXPECT_DOUBLE_EQ(S.dX[0], (10.0 - kStandinG * (kStandinTStartValue - kStandinTa0)) / kStandinC);
+    const struct Call {
+        bool major;
+        SFunctionMethod method;
+    } calls[] = {{false, kMethodZeroCrossings}, {false, kMethodOutputs}, {true, kMethodOutputs}};
+    for (const Call& call : calls) {
+        S.majorTimeStep = call.major;
+        scratch[0] = scratch[1] = nan;
+        ASSERT_TRUE(CallBlock(first.block.get(), call.method)) << first.block->errorText;
+        EXPECT_EQ(S.pWork[2], scratch);
+        EXPECT_EQ(scratch[0], S.dX[0]) << "method " << call.method << (call.major ? " major" : " minor");
+        EXPECT_EQ(scratch[1], S.dX[1]) << "method " << call.method << (call.major ? " major" : " minor");
+    }
+    // The other block's scratch saw none of it.
+    EXPECT_TRUE(std::isnan(otherScratch[0]) && std::isnan(otherScratch[1]));
+
+    for (HostBlock* block : {first.block.get(), second.get()}) {
+        EXPECT_TRUE(CallBlock(block, kMethodTerminate));
+        EXPECT_EQ(block->sim.pWork[2], nullptr);
+    }
+}
+
 TEST(DemoBlockProtocol, ScalarParametersAreTheOptionsAndTheTimesReachTheModel) {
     const double inf = std::numeric_limits<double>::infinity();
     const struct Case {

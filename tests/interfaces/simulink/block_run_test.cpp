@@ -29,10 +29,19 @@ TEST(DemoBlockRun, PrintsTheLifeOfTheModelAndIssuesTheDiagramCommands) {
               "port_label(''input'',1,''Q_ext'');disp(''Quorin Vexlab:\\n vexdemo'')')\n");
     const std::vector<std::vector<double>> rows = ReadCsvRows(out + "/outputs.csv");
     ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(Lines(ReadText(out + "/outputs.csv"))[0], "time,y1,y2");
+    // The columns are headed by the labels of the block's mask.
+    EXPECT_EQ(Lines(ReadText(out + "/outputs.csv"))[0], "time,T,Q_heat");
     EXPECT_EQ(rows.front()[0], 0.0);
     EXPECT_EQ(rows.front()[1], kStandinTStartValue);
     EXPECT_EQ(rows.back()[0], 10.0);
+
+    // The states, which the mask does not name, are numbered; the rows are the same.
+    ASSERT_EQ(Vexsim({"--tfinal", "10", "--states", "--out", out + "_states", VEXDEMO_BLOCK}), 0);
+    EXPECT_EQ(Lines(ReadText(out + "_states/outputs.csv"))[0], "time,T,Q_heat,x1,x2");
+    const std::vector<std::vector<double>> withStates = ReadCsvRows(out + "_states/outputs.csv");
+    ASSERT_EQ(withStates.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(std::vector<double>(withStates[i].begin(), withStates[i].begin() + 3), rows[i]) << "row " << i;
 }
 
 // The thermostat switches where T reaches a threshold; the block reports each switch as

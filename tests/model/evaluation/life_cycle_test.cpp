@@ -27,7 +27,7 @@ protected:
         ASSERT_EQ(VEXInstantiate(&s), 0);
         SetInputDir(s, dir.path().c_str());
         SetOutputDir(s, dir.path().c_str());
-        FakeSetBases(s, s->derivatives, ModelStaticCells, kModelStaticCellCount);
+        FakeSetBases(s, s->derivatives, StaticCell(0), kModelStaticCellCount);
     }
     void TearDown() override {
         FakeClearScript();

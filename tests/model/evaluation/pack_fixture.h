@@ -34,7 +34,7 @@ public:
         FakeClearLog();
         FakeClearScript();
         FakeWatchVariable(-1);
-        if (s != nullptr) FakeSetBases(s, s->derivatives, ModelStaticCells, kModelStaticCellCount);
+        if (s != nullptr) FakeSetBases(s, s->derivatives, StaticCell(0), kModelStaticCellCount);
     }
     ~PackSystem() {
         Release();

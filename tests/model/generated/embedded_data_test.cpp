@@ -38,7 +38,8 @@ const std::vector<AgeingTable>& AgeingTables() {
 std::vector<std::string> ExpectedOrder() {
     std::vector<std::string> order = {kOcvPath, kAluminiumPath, kUnitsPath};
     for (const AgeingTable& t : AgeingTables()) order.push_back(t.path);
-    order.push_back("pack_equalizer_sealed_.data_SFTPUS06/module_power_SFTPUS06_23degC.data");
+    static const std::string kProfilePath = "pack_equalizer_sealed_.data_SFTPUS06/module_power_SFTPUS06_23degC.data";
+    order.push_back(kProfilePath);
     return order;
 }
 

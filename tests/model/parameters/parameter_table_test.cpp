@@ -55,7 +55,7 @@ TEST(PackParameterTable, RowsFollowTheDirectory) {
         const std::pair<int, int> key(d.owner, d.kind);
         EXPECT_EQ(r.index, seen[key]++) << e;
         if (d.variable >= 0) {
-            const std::string suffix = "(" + ShortName(d.variable) + ")";
+            const std::string suffix = std::string("(").append(ShortName(d.variable)).append(")");
             EXPECT_EQ(r.parameter.substr(r.parameter.size() - std::min(r.parameter.size(), suffix.size())), suffix)
                 << e << " " << r.parameter;
         }
