@@ -1,6 +1,7 @@
 // The end of a benchmark's standalone system, as a run's end would be: end-of-run calls and
 // releases first, then the system itself.
 #pragma once
+#include "runtime/construction/system_construction.h"
 #include "runtime/end_registry.h"
 #include "runtime/global_system.h"
 

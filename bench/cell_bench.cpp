@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/construction/system_construction.h"
 #include "runtime/discontinuity.h"
 #include "runtime/global_system.h"
 #include "runtime/run_flags.h"

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench_system.h"
+#include "runtime/construction/system_construction.h"
 #include "runtime/end_registry.h"
 #include "runtime/global_system.h"
 #include "runtime/run_flags.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/construction/system_construction.h"
 #include "runtime/discontinuity.h"
 #include "runtime/global_system.h"
 #include "tables/expressions/expression.h"

@@ -13,6 +13,7 @@
 #include "bench_system.h"
 #include "fluids/gas/gas_properties.h"
 #include "fluids/gas/gas_registry.h"
+#include "runtime/construction/system_construction.h"
 #include "runtime/end_registry.h"
 #include "runtime/fatal_stop.h"
 #include "runtime/global_system.h"

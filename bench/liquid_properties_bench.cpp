@@ -12,6 +12,7 @@
 
 #include "bench_system.h"
 #include "fluids/thh/thh_laws.h"
+#include "runtime/construction/system_construction.h"
 #include "runtime/discontinuity.h"
 #include "runtime/end_registry.h"
 #include "runtime/fatal_stop.h"

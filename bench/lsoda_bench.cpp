@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "bench_system.h"
+#include "runtime/construction/system_construction.h"
 #include "runtime/discontinuity.h"
 #include "runtime/end_registry.h"
 #include "runtime/global_system.h"

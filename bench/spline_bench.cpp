@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/construction/system_construction.h"
 #include "runtime/discontinuity.h"
 #include "runtime/global_system.h"
 #include "tables/splines/grid_spline.h"

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench_system.h"
+#include "runtime/construction/system_construction.h"
 #include "runtime/end_registry.h"
 #include "runtime/global_system.h"
 #include "runtime/message_path.h"

@@ -14,6 +14,7 @@
 #include "fluids/tpf/tpf_fluid.h"
 #include "fluids/tpf/tpf_properties.h"
 #include "fluids/tpf/tpf_system.h"
+#include "runtime/construction/system_construction.h"
 #include "runtime/discontinuity.h"
 #include "runtime/end_registry.h"
 #include "runtime/fatal_stop.h"

@@ -22,6 +22,7 @@
 #include "fluids/tpf/tpf_properties.h"
 #include "fluids/tpf/tpf_saturation.h"
 #include "fluids/tpf/tpf_system.h"
+#include "runtime/construction/system_construction.h"
 #include "runtime/end_registry.h"
 #include "runtime/fatal_stop.h"
 #include "runtime/global_system.h"

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/construction/system_construction.h"
 #include "runtime/data_readers.h"
 #include "runtime/fatal_stop.h"
 #include "runtime/global_params.h"

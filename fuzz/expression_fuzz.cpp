@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/construction/system_construction.h"
 #include "runtime/discontinuity.h"
 #include "runtime/end_registry.h"
 #include "runtime/fatal_stop.h"

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/construction/system_construction.h"
 #include "runtime/end_registry.h"
 #include "runtime/fatal_stop.h"
 #include "runtime/global_system.h"

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "runtime/construction/system_construction.h"
 #include "runtime/end_registry.h"
 #include "runtime/fatal_stop.h"
 #include "runtime/file_names.h"

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/construction/system_construction.h"
 #include "runtime/discontinuity.h"
 #include "runtime/end_registry.h"
 #include "runtime/fatal_stop.h"

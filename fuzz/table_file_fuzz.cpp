@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "runtime/cipher.h"
+#include "runtime/construction/system_construction.h"
 #include "runtime/end_registry.h"
 #include "runtime/fatal_stop.h"
 #include "runtime/global_system.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fluids/thh/thh_handover.h"
+#include "runtime/construction/system_construction.h"
 #include "runtime/end_registry.h"
 #include "runtime/fatal_stop.h"
 #include "runtime/global_system.h"

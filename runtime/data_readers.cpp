@@ -11,7 +11,6 @@
 #include <string>
 
 #include "runtime/cipher.h"
-#include "runtime/global_params.h"
 #include "runtime/global_system.h"
 #include "runtime/message_path.h"
 #include "runtime/string_utils.h"
@@ -215,9 +214,11 @@ bool PlainText(const char* text, std::string& plain) {
     return true;
 }
 
+ValueTextHooks g_valueTextHooks{};
+
 bool EvaluateReal(const char* expression, double* value) {
     double result = 0.0;
-    if (EvaluateGPExpression(expression, &result) != 0) return false;
+    if (g_valueTextHooks.evaluate == nullptr || g_valueTextHooks.evaluate(expression, &result) != 0) return false;
     *value = result;
     return true;
 }
@@ -233,6 +234,10 @@ bool StoreValue(const char* plain, int k, double* reals, int count, int* ints) {
     return ToInt(value, &ints[k - count]);
 }
 
+char* SubstituteText(const char* text) {
+    return g_valueTextHooks.substitute != nullptr ? g_valueTextHooks.substitute(text) : nullptr;
+}
+
 // Puts a new string into a slot of a text list, freeing the old one.
 void ReplaceSlot(char** slot, char* text) {
     VexFree(*slot);
@@ -240,6 +245,8 @@ void ReplaceSlot(char** slot, char* text) {
 }
 
 }  // namespace
+
+void SetValueTextHooks(const ValueTextHooks& hooks) { g_valueTextHooks = hooks; }
 
 char* ReadLongLine(std::FILE* file, char** buffer, uint64_t* size) {
     if (file == nullptr || buffer == nullptr || size == nullptr) return nullptr;
@@ -326,7 +333,7 @@ void ReadTextValueLines(std::FILE* file, char** texts, int count, const char* er
             SystemError(errorText);
             return;
         }
-        char* expanded = SubstituteGPText(plain);
+        char* expanded = SubstituteText(plain);
         if (expanded != nullptr) ReplaceSlot(&texts[k], expanded);
     }
 }
@@ -360,7 +367,7 @@ void ExpandTextStrings(const char* const* strings, int* index, char** texts, int
         const char* text = strings[*index + k];
         std::string plain;
         if (text == nullptr || !PlainText(text, plain)) continue;
-        char* expanded = SubstituteGPText(plain.c_str());
+        char* expanded = SubstituteText(plain.c_str());
         if (expanded != nullptr) ReplaceSlot(&texts[k], expanded);
     }
     if (count > 0) *index += count;

@@ -30,6 +30,16 @@ char* ReadNonBlankLineCounted(char* buffer, int size, int* count, std::FILE* fil
 // The next line without its line end; an empty line becomes a single blank.
 char* ReadRawLine(char* buffer, int size, std::FILE* file);
 
+// Real values are expressions over the real global parameters and texts may refer to the
+// text ones. The global parameters sit above the readers: their unit installs these hooks
+// when it creates a system's parameters. Without them no value text evaluates and texts are
+// kept as read.
+struct ValueTextHooks {
+    int (*evaluate)(const char* expression, double* value);  // 0 and the value, or non-zero
+    char* (*substitute)(const char* text);                   // a new expanded text, or null
+};
+void SetValueTextHooks(const ValueTextHooks& hooks);
+
 // Value readers. Each value text may be enciphered; reals are global-parameter
 // expressions, texts may refer to text global parameters. An int takes the value truncated
 // toward zero; a value outside the int range is unusable.

@@ -31,6 +31,11 @@ int32_t CountStep(GlobalSystem* system) {
 // outside the methods' range would index past them.
 int UsableOrder(int order) { return std::clamp(order, 1, 4); }
 
+// The flag lives with the run flags, where the real-time pacing below the drivers reads it.
+void SetIntermediateStep(GlobalSystem* system, int flag) {
+    if (system->runFlags != nullptr) system->runFlags->intermediateStep = flag;
+}
+
 void Evaluate(GlobalSystem* system, double t, double* y, double* yp, int* flag) {
     if (system->evaluate != nullptr) system->evaluate(system, t, y, yp, nullptr, flag);
 }
@@ -44,6 +49,7 @@ void Combine(int n, const double* y, double c, const double* k, double* out) {
 
 void InitFixedStep(GlobalSystem* system) {
     if (system == nullptr) return;
+    SetIntermediateStep(system, 0);
     if (system->fixedStep != nullptr) {
         *system->fixedStep = FixedStepState{};
         return;
@@ -72,15 +78,9 @@ int GetFixedStepMode() {
 }
 
 int setintermstep(GlobalSystem* system, int flag) {
-    FixedStepState* record = RecordOf(system);
-    if (record == nullptr) return 0;
-    record->intermediateStep = flag;
+    if (RecordOf(system) == nullptr) return 0;
+    SetIntermediateStep(system, flag);
     return 1;
-}
-
-int GetIntermediateStepFlag() {
-    const FixedStepState* record = RecordOf(GetGlobalSystem());
-    return record != nullptr ? record->intermediateStep : 0;
 }
 
 void AdamsBashforthStep(GlobalSystem* system, int n, int order, double* t, double h, double y[], double history[]) {

@@ -8,7 +8,6 @@ struct GlobalSystem;
 
 struct FixedStepState {
     int32_t mode;               // 1: second variant of the Runge-Kutta methods of orders 2 to 4
-    int32_t intermediateStep;   // 1 while a Runge-Kutta step evaluates its inner stages
     int32_t stepCount;          // steps taken; continues at 10 after 9999998
     // The output schedule of a run advanced through the stepping interface, carried from
     // one advance to the next.
@@ -23,11 +22,9 @@ void FreeFixedStep(GlobalSystem* system);
 // On the current system; the mode reads 0 without a record.
 void SetFixedStepMode(int mode);
 int GetFixedStepMode();
-// 1, or 0 when the system has no fixed-step record.
+// Sets the intermediate-step flag of the run flags (GetIntermediateStepFlag): 1, or 0 when
+// the system has no fixed-step record. Creating the record clears the flag.
 int setintermstep(GlobalSystem* system, int flag);
-// The intermediate-step flag of the current system: 1 while a Runge-Kutta step is in its
-// inner stages; 0 without a fixed-step record.
-int GetIntermediateStepFlag();
 
 // One step from *t to *t + h of the n explicit states y. Block 0 of the work (n doubles)
 // holds the derivative at (*t, y) except on the first step of a run, which evaluates it;

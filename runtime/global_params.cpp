@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/cipher.h"
+#include "runtime/data_readers.h"
 #include "runtime/end_registry.h"
 #include "runtime/file_names.h"
 #include "runtime/global_system.h"
@@ -163,6 +164,9 @@ int DeclareInto(GlobalParams* p, const char* name, const char* value, int type, 
 GlobalParams* CreateVEXGlobalParams() {
     auto* params = static_cast<GlobalParams*>(VexCalloc(1, sizeof(GlobalParams)));
     if (params == nullptr) AllocFailure("CreateVEXGlobalParams");
+    // Expressions and the data readers sit below the parameters and read them through these.
+    SetExpressionGlobals({GetRealGPNames, GetRealGPValueArray, IsRealGPDefined});
+    SetValueTextHooks({EvaluateGPExpression, SubstituteGPText});
     return params;
 }
 

@@ -1,4 +1,6 @@
 // The per-run record of one model instance, the current-system pointer and the fatal stop.
+// The record is built and freed by the system's construction (system_construction.h),
+// which sits above every sub-record it creates.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -136,15 +138,6 @@ struct GlobalSystem {
     int32_t integrationWorkIsDae;
 };
 
-// Construction and destruction.
-int AllocateGlobalSystem(GlobalSystem** out, int nx, int nv, int n, int nc);
-int CreateGlobalSystem(GlobalSystem** out, ModelDataBlock* block, int n, int versionCode);
-int DestroyGlobalSystem(GlobalSystem** system);
-void FreeGlobalSystem(GlobalSystem** system);
-GlobalSystem* InstantiateGlobalSystem(int nx, int nv, int n, int nc);
-void FreeStandaloneSystem(GlobalSystem* system);
-void ResetGlobalSystem(GlobalSystem* system);
-
 // The current system.
 void SetGlobalSystem(GlobalSystem* system);
 GlobalSystem* GetGlobalSystem();
@@ -157,9 +150,6 @@ double GetLastOutputTime();
 int IsVariableFixed(int variableNumber);
 int GetStateIndex(const double* p);
 int GetVariableIndex(const double* p);
-int IsActivityOutputRequested();
-int IsPowerOutputRequested();
-int IsThirdOutputRequested();
 void PrintStateTitle(std::FILE* stream, int stateNumber);
 
 // On a given system.
@@ -170,14 +160,6 @@ void SaveVariables(GlobalSystem* system);
 int VariablesChanged(GlobalSystem* system);
 // The "changed" test: a differs from b unless a fifth of the difference is lost in b.
 int ValueChanged(double a, double b);
-
-// Run snapshot.
-void CreateRunSnapshot(GlobalSystem* system);
-void FreeRunSnapshot(RunSnapshot* snapshot);
-void SaveRunSnapshot(GlobalSystem* system, double t);
-void SaveDaeRunSnapshot(GlobalSystem* system, double t);
-void RestoreRunSnapshot(GlobalSystem* system);
-void RestoreDaeRunSnapshot(GlobalSystem* system);
 
 // Stops. They do not return unless a stop callback returns.
 void SystemExit(int code);

@@ -9,6 +9,7 @@
 #include "runtime/cipher.h"
 #include "runtime/data_readers.h"
 #include "runtime/global_params.h"
+#include "runtime/global_system.h"
 #include "runtime/string_utils.h"
 #include "runtime/vex_alloc.h"
 
@@ -385,4 +386,10 @@ int FindItemId(ModelDataBlock* block, const char* submodel, int instance, const 
         if (std::strcmp(id.submodel, submodel) == 0 && std::strcmp(id.name, variable) == 0) return id.variable;
     }
     return -1;
+}
+
+int FindItemIdInCurrent(const char* name, int key, const char* title) {
+    GlobalSystem* system = GetGlobalSystem();
+    if (system == nullptr || system->modelData == nullptr) return -1;
+    return FindItemId(system->modelData, name, key, title);
 }

@@ -3,84 +3,7 @@
 #pragma once
 #include <cstdint>
 
-// Positions in the 20 integers of a model description.
-enum ModelDescriptionField {
-    kDescExplicitModel = 0,
-    kDescExplicitStates,
-    kDescImplicitUnknowns,
-    kDescReserved,
-    kDescConstants,
-    kDescVariables,
-    kDescDirectoryEntries,
-    kDescRealParameters,
-    kDescIntegerParameters,
-    kDescTextParameters,
-    kDescStateValues,
-    kDescConstantValues,
-    kDescFixedValues,
-    kDescInputs,
-    kDescOutputs,
-    kDescRealStore,
-    kDescIntegerStore,
-    kDescPointerStore,
-    kDescGatherBuffer,
-    kDescVariableIds,
-    kDescFieldCount
-};
-
-struct ModelDescription {
-    int32_t field[kDescFieldCount];
-};
-
-enum ParameterKind {
-    kKindIntegerParameter = 0,
-    kKindRealParameter = 1,
-    kKindTextParameter = 2,
-    kKindFixedVariable = 3,
-    kKindState = 4,
-    kKindConstant = 5
-};
-
-struct ParameterDirectoryEntry {
-    int32_t kind;
-    int32_t reserved;
-    int32_t index;     // within its kind
-    int32_t variable;  // variable number, -1 for parameters
-    int32_t owner;     // index into the instance name table
-    int32_t flags;     // bit 0 linked
-};
-
-struct VariableIdEntry {
-    int32_t variable;
-    int32_t visible;
-    int32_t length;
-    int32_t instance;
-    const char* submodel;
-    const char* name;
-};
-
-struct ModelDataBlock {
-    const ModelDescription* description;
-    const ParameterDirectoryEntry* directory;
-    const VariableIdEntry* variableIds;
-    const int32_t* stateVariables;
-    const int32_t* constantVariables;
-    double* variables;
-    double* inputs;
-    double* outputs;
-    int32_t* setMarks;
-    double* realParameters;
-    int32_t* integerParameters;
-    char** textParameters;
-    double* stateValues;
-    double* constantValues;
-    double* fixedValues;
-    const char* const* instanceNames;
-    double* realStore;
-    int32_t* integerStore;
-    void** pointerStore;
-    double* gatherBuffer;
-};
+#include "runtime/system/model_description.h"
 
 // 0, or -401 (nothing left allocated, *out null).
 int CreateModelDataBlock(ModelDataBlock** out, const ModelDescription* description,
@@ -130,3 +53,5 @@ int ReadItemStrings(ModelDataBlock* block, const char** strings, char* message);
 // Variable number of a named variable of a submodel instance, or -1; entries named
 // "HIDDEN" are never found.
 int FindItemId(ModelDataBlock* block, const char* submodel, int instance, const char* variable);
+// The same in the current system's model; -1 without a system or model.
+int FindItemIdInCurrent(const char* name, int key, const char* title);

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/file_names.h"
 #include "runtime/global_system.h"
 #include "runtime/message_path.h"
 #include "runtime/string_utils.h"
+#include "runtime/system/file_names_record.h"
 #include "runtime/vex_alloc.h"
 
 namespace {

@@ -5,7 +5,6 @@
 #include <ctime>
 
 #include "runtime/end_registry.h"
-#include "runtime/fixed_step.h"
 #include "runtime/global_system.h"
 #include "runtime/run_flags.h"
 #include "runtime/step_settings.h"

@@ -14,7 +14,7 @@
 #include "runtime/file_names.h"
 #include "runtime/global_system.h"
 #include "runtime/message_path.h"
-#include "runtime/model_data.h"
+#include "runtime/system/model_description.h"
 #include "runtime/run_flags.h"
 #include "runtime/run_statistics.h"
 #include "runtime/sim_options.h"

@@ -7,6 +7,7 @@
 #include "runtime/message_path.h"
 #include "runtime/numeric_utils.h"
 #include "runtime/run_statistics.h"
+#include "runtime/sim_options.h"
 #include "runtime/vex_alloc.h"
 
 namespace {
@@ -158,6 +159,12 @@ void SetFixedTimeStep(double h) {
     if (system->runFlags != nullptr) system->runFlags->fixedStep = h;
 }
 
+int GetIntermediateStepFlag() {
+    const GlobalSystem* system = GetGlobalSystem();
+    if (system == nullptr || system->fixedStep == nullptr || system->runFlags == nullptr) return 0;
+    return system->runFlags->intermediateStep;
+}
+
 double getfixedtimestep() {
     RunFlags* flags = Flags();
     if (flags == nullptr || flags->fixedStepSolver == 0) {
@@ -276,3 +283,17 @@ void SetIterativeSolverWork(int iwork[], double rwork[], int info[], int algebra
     }
     rwork[10 - 1] = gKrylov.convergenceTolerance;
 }
+
+namespace {
+int OutputRequested(int bit) {
+    const GlobalSystem* s = GetGlobalSystem();
+    if (s == nullptr || s->runOptions == nullptr || s->runFlags == nullptr) return 0;
+    return ((s->runOptions->outputRequestWord & bit) != 0 && s->runFlags->outputEvaluation != 0) ? 1 : 0;
+}
+}  // namespace
+
+int IsActivityOutputRequested() { return OutputRequested(1); }
+
+int IsPowerOutputRequested() { return OutputRequested(2); }
+
+int IsThirdOutputRequested() { return OutputRequested(4); }

@@ -23,6 +23,7 @@ struct RunFlags {
     double fixedStep;
     int32_t runTypeSet;
     int32_t jacobianInProgress;
+    int32_t intermediateStep;  // 1 while a fixed-step Runge-Kutta step evaluates its inner stages
 };
 
 // Bits of the run-type mask.
@@ -75,6 +76,15 @@ void SetFixedStepSolver(int code);
 int IsFixedStepSolver();
 void SetFixedTimeStep(double h);
 double getfixedtimestep();
+// The intermediate-step flag of the current system: 1 while a Runge-Kutta step is in its
+// inner stages; 0 without a fixed-step record (the fixed-step integrators set it).
+int GetIntermediateStepFlag();
+
+// Whether the current evaluation is an output point whose run options ask for activity,
+// power or the third kind of output.
+int IsActivityOutputRequested();
+int IsPowerOutputRequested();
+int IsThirdOutputRequested();
 
 // Run-state marks.
 void SetJacobianInProgress(unsigned v);

@@ -10,9 +10,10 @@
 #include "runtime/global_system.h"
 #include "runtime/message_path.h"
 #include "runtime/vex_alloc.h"
-#include "solvers/auto_linear_analysis.h"
 
 namespace {
+
+RunLogAnalysisHooks g_analysis{};
 
 // The unknowns whose step-control counts changed since the last logged row, as
 // "format" with (number, count) each; the logged copies follow the counts.
@@ -58,6 +59,8 @@ void CloseAtEnd(int, int) { PerfLogCloseCurrent(); }
 
 }  // namespace
 
+void SetRunLogAnalysisHooks(const RunLogAnalysisHooks& hooks) { g_analysis = hooks; }
+
 void CountControlledStep(GlobalSystem* system, int stateNumber) {
     if (system == nullptr || stateNumber < 1 || stateNumber > system->unknownCount) return;
     ++system->stepControlCounts[stateNumber - 1];
@@ -85,7 +88,7 @@ void WriteStepControlLog(GlobalSystem* system, int close) {
 
 void PerfLogOpen(GlobalSystem* system, double t0, double t1) {
     VexInstallAtEndFor(system, CloseAtEnd, 0);
-    ALA_Init(t0, t1);
+    if (g_analysis.start != nullptr) g_analysis.start(t0, t1);
     InitDiscontinuityLog(system->discontinuityLog, 0);
     // A log still open from an earlier start is ended first, so each file is whole.
     if (system->performanceLog != nullptr) {
@@ -101,7 +104,7 @@ void PerfLogOpen(GlobalSystem* system, double t0, double t1) {
     }
     system->performanceLog = file;
     const bool discontinuities = system->discontinuityLog != nullptr && system->discontinuityLog->mode != 0;
-    WritePerfHeader(file, ALA_IsActive() != 0, discontinuities);
+    WritePerfHeader(file, g_analysis.active != nullptr && g_analysis.active() != 0, discontinuities);
 }
 
 void PerfLogStepControl(GlobalSystem* system) {
@@ -142,7 +145,7 @@ void PerfLogClose(GlobalSystem* system) {
     if (system == nullptr || system->performanceLog == nullptr) return;
     DestroyDiscontinuityLog(system->discontinuityLog);
     system->discontinuityLog = nullptr;
-    ALA_End();
+    if (g_analysis.end != nullptr) g_analysis.end();
     std::fprintf(system->performanceLog, "</vexperf>\n");
     std::fclose(system->performanceLog);
     system->performanceLog = nullptr;

@@ -10,6 +10,16 @@ void CountControlledStep(GlobalSystem* system, int stateNumber);
 // row. With close set the file is closed after the row and written no more.
 void WriteStepControlLog(GlobalSystem* system, int close);
 
+// The automatic linear analysis runs from the opening of the performance log to its
+// closing, and the log's header says whether it is on. It sits above the logs: it installs
+// these hooks when its state is created. Without them the log runs without it.
+struct RunLogAnalysisHooks {
+    void (*start)(double tStart, double tEnd);
+    int (*active)();
+    void (*end)();
+};
+void SetRunLogAnalysisHooks(const RunLogAnalysisHooks& hooks);
+
 void PerfLogOpen(GlobalSystem* system, double t0, double t1);
 void PerfLogStepControl(GlobalSystem* system);
 void PerfLogDiscontinuities(GlobalSystem* system);

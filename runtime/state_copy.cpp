@@ -1,7 +1,7 @@
 #include "runtime/state_copy.h"
 
 #include "runtime/global_system.h"
-#include "runtime/model_data.h"
+#include "runtime/system/model_description.h"
 
 namespace {
 

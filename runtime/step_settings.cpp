@@ -2,7 +2,6 @@
 
 #include "runtime/global_system.h"
 #include "runtime/message_path.h"
-#include "runtime/model_data.h"
 #include "runtime/numeric_utils.h"
 #include "runtime/sim_options.h"
 
@@ -191,10 +190,4 @@ void LoadCosimRunParameters(const int settings[11], int runIntegers[8], const do
     runReals[0] = settingsReals[2];
     runReals[1] = settingsReals[0];
     runReals[2] = settingsReals[1];
-}
-
-int FindItemIdInCurrent(const char* name, int key, const char* title) {
-    GlobalSystem* system = GetGlobalSystem();
-    if (system == nullptr || system->modelData == nullptr) return -1;
-    return FindItemId(system->modelData, name, key, title);
 }

@@ -34,5 +34,3 @@ int GetSolverOption32(GlobalSystem* system);
 void LoadCosimRunParameters(const int settings[11], int runIntegers[8], const double settingsReals[3],
                             double runReals[3]);
 
-// Variable number of a submodel instance's variable in the current model, or -1.
-int FindItemIdInCurrent(const char* name, int key, const char* title);

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/file_names.h"
 #include "runtime/global_system.h"
 #include "runtime/message_path.h"
 #include "runtime/path_expansion.h"
+#include "runtime/system/file_names_record.h"
 #include "runtime/vex_alloc.h"
 
 char* TryNewString(std::string_view text) {

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <memory>
 
+#include "runtime/data/table_header_record.h"
 #include "runtime/end_registry.h"
 #include "runtime/message_path.h"
 #include "runtime/path_expansion.h"
 #include "runtime/string_utils.h"
 #include "runtime/vex_alloc.h"
-#include "tables/files/table_header.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "runtime/global_system.h"
 #include "runtime/message_path.h"
 #include "runtime/run_flags.h"
+#include "runtime/run_logs.h"
 #include "runtime/vex_alloc.h"
 #include "solvers/implicit_linearization.h"
 #include "solvers/implicit_reduction.h"
@@ -80,7 +81,11 @@ struct OwnedMatrix {
 
 }  // namespace
 
-ALAState* ALA_CreateState() { return static_cast<ALAState*>(VexCalloc(1, sizeof(ALAState))); }
+ALAState* ALA_CreateState() {
+    // The performance log, below the analysis, starts and ends it.
+    SetRunLogAnalysisHooks({ALA_Init, ALA_IsActive, ALA_End});
+    return static_cast<ALAState*>(VexCalloc(1, sizeof(ALAState)));
+}
 
 void FreeALAState(ALAState* state) {
     if (state == nullptr) return;

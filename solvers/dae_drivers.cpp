@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/construction/system_construction.h"
 #include "runtime/discontinuity.h"
 #include "runtime/global_system.h"
 #include "runtime/integrate_work.h"

@@ -7,6 +7,7 @@
 
 #include "model/api/model_status.h"
 #include "model/api/model_symbols.h"
+#include "runtime/construction/system_construction.h"
 #include "runtime/end_registry.h"
 #include "runtime/file_names.h"
 #include "runtime/fixed_step.h"

@@ -18,6 +18,7 @@
 #include "runtime/discontinuity.h"
 #include "runtime/global_system.h"
 #include "runtime/message_path.h"
+#include "runtime/run_flags.h"
 #include "submodels/electrical/electrical.h"
 #include "submodels/submodel_checks.h"
 

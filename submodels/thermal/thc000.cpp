@@ -5,6 +5,7 @@
 
 #include "runtime/global_system.h"
 #include "runtime/message_path.h"
+#include "runtime/run_flags.h"
 #include "runtime/run_state.h"
 #include "runtime/vex_alloc.h"
 #include "submodels/thermal/thermal.h"

@@ -110,6 +110,15 @@ int expsetquieteval(int* level);
 int expgetquieteval();
 void BeQuiet();
 BinaryTree* BuildTree(int quiet, const char* text, int variableCount, char** names);
+// The real global parameters an expression may name; a name binds the parameter's value at
+// parse time. The global parameters sit above the expressions: their unit installs these
+// accessors when it creates a system's parameters. Without them no name is a parameter.
+struct ExpressionGlobals {
+    char** (*names)(int* count);
+    double* (*values)(int* count);
+    int (*isDefined)(int index);  // 1 when the parameter has a value
+};
+void SetExpressionGlobals(const ExpressionGlobals& globals);
 void PrintParseError(const char* message, const char* text, int column);
 
 // Evaluation and simplification.

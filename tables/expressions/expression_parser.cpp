@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "runtime/end_registry.h"
-#include "runtime/global_params.h"
 #include "runtime/message_path.h"
 #include "runtime/property_slots.h"
 #include "runtime/string_utils.h"
@@ -201,6 +200,8 @@ constexpr OperatorToken kOperatorTokens[] = {
     {"&&", kNodeAnd},   {"||", kNodeOr},    {">", kNodeGreater},     {"<", kNodeLess},
     {"!", kNodeNot},
 };
+
+ExpressionGlobals g_globals{};
 
 struct ParseContext {
     int quiet;
@@ -470,7 +471,7 @@ TreePtr ParseText(const ParseContext& ctx, std::string text, int nesting, int* h
             const char* name = ctx.globalNames != nullptr ? ctx.globalNames[i] : nullptr;
             if (MatchesWordNoCase(text, pos, name)) {
                 // Bound now: the expression keeps the value the parameter has at this moment.
-                if (!IsRealGPDefined(i)) return fail("Cannot extract a valid token from the string");
+                if (!g_globals.isDefined(i)) return fail("Cannot extract a valid token from the string");
                 operand = NewConstant(ctx.globalValues[i]);
                 length = std::strlen(name);
             }
@@ -563,6 +564,8 @@ int RegisterExpression(ExpressionTable* table, TreePtr tree, int variableCount, 
 
 }  // namespace
 
+void SetExpressionGlobals(const ExpressionGlobals& globals) { g_globals = globals; }
+
 void PrintParseError(const char* message, const char* text, int column) {
     VexFprintf(stderr, "\n\n%s\n%s\n", message, text);
     VexFprintf(stderr, "%s^\n\n", std::string(static_cast<size_t>(std::max(column, 0)), ' ').c_str());
@@ -571,9 +574,11 @@ void PrintParseError(const char* message, const char* text, int column) {
 BinaryTree* BuildTree(int quiet, const char* text, int variableCount, char** names) {
     if (text == nullptr || *text == '\0') return nullptr;
     ParseContext ctx{quiet, std::max(variableCount, 0), names, 0, nullptr, nullptr};
-    ctx.globalNames = GetRealGPNames(&ctx.globalCount);
     int valueCount = 0;
-    ctx.globalValues = GetRealGPValueArray(&valueCount);
+    if (g_globals.names != nullptr && g_globals.values != nullptr && g_globals.isDefined != nullptr) {
+        ctx.globalNames = g_globals.names(&ctx.globalCount);
+        ctx.globalValues = g_globals.values(&valueCount);
+    }
     if (ctx.globalNames == nullptr || ctx.globalValues == nullptr) ctx.globalCount = 0;
     ctx.globalCount = std::min(ctx.globalCount, valueCount);
     // Refused up front: every bracket level copies and scans the rest of the text.

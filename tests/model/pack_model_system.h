@@ -11,6 +11,7 @@
 #include "model/api/model_symbols.h"
 #include "model/generated/model_statements.h"
 #include "model/generated/pack_model.h"
+#include "runtime/construction/system_construction.h"
 #include "runtime/end_registry.h"
 #include "runtime/fatal_stop.h"
 #include "runtime/global_system.h"

@@ -10,6 +10,7 @@
 
 #include "model/api/model_symbols.h"
 #include "model/generated/pack_model.h"
+#include "runtime/construction/system_construction.h"
 #include "runtime/end_registry.h"
 #include "runtime/global_system.h"
 #include "runtime/model_data.h"

@@ -1,3 +1,4 @@
+#include "runtime/construction/system_construction.h"
 #include "runtime/data_readers.h"
 
 #include <gtest/gtest.h>

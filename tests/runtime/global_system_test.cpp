@@ -1,3 +1,4 @@
+#include "runtime/construction/system_construction.h"
 #include "runtime/global_system.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "runtime/construction/system_construction.h"
 #include "runtime/model_data.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "runtime/construction/system_construction.h"
 #include "runtime/property_slots.h"
 
 #include <gtest/gtest.h>

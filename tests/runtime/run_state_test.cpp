@@ -1,3 +1,4 @@
+#include "runtime/construction/system_construction.h"
 #include "runtime/run_state.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "runtime/construction/system_construction.h"
 #include "runtime/step_settings.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "runtime/construction/system_construction.h"
 #include "runtime/table_store.h"
 
 #include <gtest/gtest.h>

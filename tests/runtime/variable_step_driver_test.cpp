@@ -3,6 +3,7 @@
 // time and the final row, advances that end at once, a shortened communication interval,
 // stop requests, linear-model files at the times of a ".la" file, the residual slots, and
 // the stabilizing run that is not available yet.
+#include "runtime/construction/system_construction.h"
 #include "runtime/variable_step_driver.h"
 
 #include <gtest/gtest.h>

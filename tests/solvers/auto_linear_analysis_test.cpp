@@ -2,6 +2,7 @@
 // dominant mode, the ".eigen" file byte by byte, a run of the variable-step driver with the
 // performance log open, implicit jobs, jobs that are not made, eigenvalues and eigenvectors
 // against numpy, failures of the eigen-analysis and of allocations.
+#include "runtime/construction/system_construction.h"
 #include "solvers/auto_linear_analysis.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+#include "runtime/construction/system_construction.h"
 #include "solvers/implicit_models.h"
 
 #include "runtime/global_system.h"

@@ -2,6 +2,7 @@
 // limits and their messages, the pivot order, dense against sparse on random index-1 and
 // index-2 systems, numpy and scipy as references (solve, the finite generalized
 // eigenvalues, matrix_rank), scratch that grows, and allocation failures.
+#include "runtime/construction/system_construction.h"
 #include "solvers/implicit_reduction.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // Linear analysis settings: the ".la" file read into times and selections, its errors, the
 // due times the integrators consume, the removal of old linear-model files, the selections
 // set from arrays, and the process-wide choice of dense or sparse Jacobians.
+#include "runtime/construction/system_construction.h"
 #include "solvers/linear_analysis_settings.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // Linearisation of an explicit model into A, B, C and D and the linear-model files: the
 // blocks of a linear test model, the perturbation rules, computed control variables, the
 // extrapolation, the file layout and numbering, and allocation failures.
+#include "runtime/construction/system_construction.h"
 #include "solvers/linear_model.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "runtime/construction/system_construction.h"
 #include "runtime/end_registry.h"
 #include "runtime/global_system.h"
 #include "support/capture.h"

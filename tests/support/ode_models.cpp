@@ -1,3 +1,4 @@
+#include "runtime/construction/system_construction.h"
 #include "support/ode_models.h"
 
 #include <cmath>

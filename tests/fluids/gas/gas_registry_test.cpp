@@ -10,6 +10,7 @@
 #include "fluids/gas/gas_mixtures.h"
 #include "fluids/gas/gas_properties.h"
 #include "gas_test_support.h"
+#include "runtime/construction/system_construction.h"
 #include "runtime/end_registry.h"
 #include "runtime/property_slots.h"
 #include "runtime/vex_alloc.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fluids/thh/thh_handover.h"
+#include "runtime/construction/system_construction.h"
 #include "runtime/file_names.h"
 #include "runtime/run_flags.h"
 #include "support/moist_air_fluids.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fluids/thh/thh_polynomials.h"
+#include "runtime/construction/system_construction.h"
 #include "support/moist_air_fluids.h"
 #include "thh_test_support.h"
 
