@@ -628,6 +628,7 @@ L700:
 L720:
     w.hold = w.h;
     w.jstart = 1;
+    // Panics are spaced by finished steps, not by the retries inside one step.
     ++w.stepsSincePanic;
     return w.kflag;
 
