@@ -280,7 +280,11 @@ Newton NewtonIterations(Call& c) {
         for (int i = 0; i < c.n; ++i) g.scratchYp[i] = c.V(i);
         c.refNorm = DasslNorm(c.n, g.scratchYp, g.w);
         // The rate says something only once this iteration has measured it against the
-        // first correction; the 0 it starts from would declare any first step converged.
+        // first correction. The 0 it starts from would declare every first damped step
+        // converged, and a start whose pseudo-time step is 1e30 (as the solvability check
+        // leaves it) passes the pseudo-time test at its second accepted outer iteration: it
+        // would end after two damped steps, a (1 - damping)^2 part of the error left, and
+        // report success.
         if (c.newton > 1 && c.rate < 1.0 && norm * c.rate <= 0.33 * (1.0 - c.rate)) return Newton::kConverged;
     }
 }

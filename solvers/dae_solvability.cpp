@@ -385,5 +385,7 @@ void DasslProcessLocatedDiscontinuity(GlobalSystem* system, double* tn, double* 
             VexFprintf(stderr, "at time %g\n", tl);
             VexFprintf(stderr, "This message will only be printed once.\n");
         }
-    } while (IsLocatedDiscontinuityIn(tl, *tTo));
+        // Another located discontinuity later in the step is processed in turn; one at the
+        // same time again would never end.
+    } while (IsLocatedDiscontinuityIn(tl, *tTo) && GetLocatedDiscontinuityTime() > tl);
 }

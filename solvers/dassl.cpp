@@ -744,6 +744,9 @@ void OneStep(Call& c) {
             ++c.I(kLctf);
             if (ier == 0) {
                 h = h / 10.0;
+                // Only a step divided down to zero ends the call: a first call towards an
+                // earlier tout steps with h < 0 throughout, and would otherwise fail at its
+                // first corrector failure.
                 if (h == 0.0) *c.idid = -7;
             } else {
                 ++nsf;
@@ -923,6 +926,7 @@ void ddassl(GlobalSystem* system, SparseMatrix* pd, int* neq, double* t, double*
         InputError(c, "\n\nSome element of the info vector is 0\n\n");
         return;
     }
+    if (c.I(kLmtype) == 4 || c.I(kLmtype) == 5) DasslBandStorage(rwork + 40);
 
     for (;;) {
         if (static_cast<long>(c.I(kLnst)) - c.I(kLnstl) > kStepLimit) {

@@ -21,7 +21,8 @@ namespace {
 double* g_column = nullptr;
 int g_columnSize = 0;
 int g_fullEval = -1;
-// Band storage of the last banded matrix, which the solve reads.
+// Band storage of the last banded matrix, which the solve reads: where ddajac formed it,
+// and again the current call's work array from every call of the integrator.
 double* g_band = nullptr;
 
 // evalfunc.
@@ -150,6 +151,8 @@ void ddajac(GlobalSystem* system, SparseMatrix* pd, int* neq, double* x, double*
     g_band = wm;
     dgbfa(wm, &meband, neq, &iwm[0], &iwm[1], &iwm[20], ier);
 }
+
+void DasslBandStorage(double* wm) { g_band = wm; }
 
 void SetEvalfuncSettings(int copyMode, int n) {
     if (!g_copySettingsMade) {

@@ -29,6 +29,10 @@ int EvalfuncCopyMode();
 
 // b = G^-1 b with the factors ddajac left.
 void DasslSolve(SparseMatrix* pd, int* neq, double* b, int* iwm);
+// Where the banded solve finds the band: ddajac's wm, and the integrator names it again
+// from the work array of each of its calls, so that a call with other work arrays (the
+// factors copied along) never reads an old or freed one.
+void DasslBandStorage(double* wm);
 
 // wt(i) = atol(i) + |v(i)| rtol(i).
 void DasslWeights(int n, double* rtol, double* atol, double* v, double* wt);

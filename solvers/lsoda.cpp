@@ -103,7 +103,8 @@ void RefreshJacobian(LsodaCall& c) {
         const double r = std::max(srur * std::fabs(yj), r0 / c.ewt[j]);
         y[j] = y[j] + r;
         const double fac = -hl0 / r;
-        if (w.fullEvalJacobian) {
+        // A model without a per-state evaluation gets its columns from full evaluations.
+        if (w.fullEvalJacobian || system->evaluateForState == nullptr) {
             int flag = 1;
             system->evaluate(system, w.tn, y, column, nullptr, &flag);
         } else {
@@ -372,9 +373,6 @@ L410:
     goto L220;
 
 L430:
-    // Every attempt that ends, also one that is retried, counts for the spacing of panics:
-    // panics in the retries of one step are consecutive.
-    ++w.stepsSincePanic;
     ++ncf;
     w.rmax = 2.0;
     w.tn = told;
@@ -385,9 +383,7 @@ L430:
         goto L720;
     }
     if (std::fabs(w.h) <= w.hmin * 1.00001) goto L670;
-    // A step whose retries keep panicking ends through the panic limit, which counts
-    // across steps, rather than as a corrector failure.
-    if (ncf >= w.mxncf && !w.panicRetry) goto L670;
+    if (ncf >= w.mxncf) goto L670;
     rh = w.panicRetry ? 0.1 : 0.25;
     w.panicRetry = 0;
     w.ipup = w.miter;
@@ -523,7 +519,6 @@ L488:
     goto L700;
 
 L500:
-    ++w.stepsSincePanic;
     --w.kflag;
     w.tn = told;
     Retract(yh, w.nq, n);
@@ -633,6 +628,7 @@ L700:
 L720:
     w.hold = w.h;
     w.jstart = 1;
+    // Panics are spaced by finished steps, not by the retries inside one step.
     ++w.stepsSincePanic;
     return w.kflag;
 

@@ -381,6 +381,43 @@ TEST_F(ConsistentStart, ExtremeValuesAreReported) {
     EXPECT_EQ(Captured().err.rfind(expected, 0), 0u) << Captured().err;
 }
 
+// x' = z - x and 0 = scale (z - 2x - 1): the steady state is x = z = -1. A small scale makes
+// the Newton matrix badly conditioned, so its steps are damped harder.
+double g_rowScale = 1.0;
+void LinearConstraint(GlobalSystem*, double, double* y, double* yp, double* r, int*) {
+    r[0] = (y[1] - y[0]) - yp[0];
+    r[1] = g_rowScale * (y[1] - 2.0 * y[0] - 1.0);
+}
+
+// The solvability check leaves x at 1e30, so the second accepted outer iteration passes the
+// pseudo-time test and ends the call: each outer iteration must have iterated its Newton
+// steps to convergence. A first damped step taken as converged would leave a
+// (1 - damping)^2 part of the error and still report success.
+TEST_F(ConsistentStart, EachOuterIterationIteratesToTheWeights) {
+    struct Case {
+        double rowScale;
+        double dampingLow, dampingHigh;
+    };
+    const Case cases[] = {{1.0, 0.75, 0.75}, {1e-6, 0.2, 0.5}, {1e-9, 0.1, 0.1}};
+    for (const Case& c : cases) {
+        MakeCurrent(1, 1, 2, 0);
+        SetRunType(kRunStabilizing | kRunDynamic);
+        s->residual = LinearConstraint;
+        g_rowScale = c.rowScale;
+        Reals y = {0.0, 0.0}, yp = {0.0, 0.0};
+        Start start(s, 2, 1, 1e-8, 1e-10);
+        EXPECT_EQ(start.Run(0.0, y, yp, nullptr, 0, 1), 0) << c.rowScale;
+        EXPECT_GE(DaeStart().damping, c.dampingLow) << c.rowScale;
+        EXPECT_LE(DaeStart().damping, c.dampingHigh) << c.rowScale;
+        EXPECT_EQ(DaeStart().x, 1e30) << c.rowScale;
+        EXPECT_EQ(start.steps[0], 2) << c.rowScale;  // two accepted outer iterations
+        const double weight = 1e-8 + 1e-10;
+        EXPECT_NEAR(y[0], -1.0, weight) << c.rowScale;
+        EXPECT_NEAR(y[1], -1.0, weight) << c.rowScale;
+        TearDown();
+    }
+}
+
 // Asks for a panic step reduction in its first six ordinary evaluations: the first six
 // outer iterations fail. The first, with the check's x = 1e30, sets x to 1 and does not
 // count as a failure in a row; the next five do.

@@ -18,6 +18,7 @@
 #include "runtime/run_statistics.h"
 #include "runtime/vex_alloc.h"
 #include "solvers/dae_run_support.h"
+#include "solvers/dense_lu.h"
 #include "support/current_system.h"
 #include "support/dae_models.h"
 #include "support/dassl_reference.h"
@@ -373,6 +374,136 @@ TEST_F(Dassl, StatisticsAndPerformanceRowsFollowTheAcceptedSteps) {
     s->performanceLog = nullptr;
 }
 
+// y' = 1 from y(1) = 1 towards t = 0, with a NaN residual at the first evaluation below
+// t = 0.5: one corrector failure on the way.
+bool g_nanDone = false;
+void RampWithOneNan(GlobalSystem*, double t, double*, double* yp, double* r, int*) {
+    r[0] = 1.0 - yp[0];
+    if (!g_nanDone && t < 0.5) {
+        g_nanDone = true;
+        r[0] = std::nan("");
+    }
+}
+
+// A first call may integrate towards an earlier tout, with h < 0 throughout: a corrector
+// failure divides h by 10 and the integration goes on; only a step divided down to zero
+// would end it.
+TEST_F(Dassl, ABackwardIntegrationSurvivesACorrectorFailure) {
+    MakeCurrent(1, 1, 1, 0);
+    SetRunType(kRunDynamic);
+    s->residual = RampWithOneNan;
+    g_nanDone = false;
+    OurDassl d(s, 1, 1e-6, 1e-6);
+    d.t = 1.0;
+    d.y[0] = 1.0;
+    d.yp[0] = 1.0;
+    EXPECT_EQ(d.Call(0.0), 3);
+    EXPECT_TRUE(g_nanDone);
+    EXPECT_EQ(d.iwork[14], 1);  // one corrector failure
+    EXPECT_EQ(d.t, 0.0);
+    EXPECT_NEAR(d.y[0], 0.0, 1e-9);
+    EXPECT_LT(d.rwork[2], 0.0);
+    EXPECT_EQ(Captured().err, "");
+}
+
+// y = max(0, 1 - t), an algebraic unknown with a purely relative tolerance: from t = 1 on
+// the corrector lands on exactly 0 and the next weight is 0.
+void ReachesZero(GlobalSystem*, double t, double* y, double*, double* r, int*) { r[0] = y[0] - std::max(0.0, 1.0 - t); }
+
+// The failure codes that come from the tolerances, with their exact messages.
+TEST_F(Dassl, ToleranceFailuresEndTheCallWithTheirMessages) {
+    MakeCurrent(1, 1, 1, 0);
+    SetRunType(kRunDynamic);
+    {
+        // Weights far below what the arithmetic resolves: rtol and atol come back scaled up.
+        s->residual = Ramp;
+        OurDassl d(s, 1, 1e-20, 1e-300);
+        d.y[0] = 1.0;
+        d.yp[0] = 1.0;
+        CaptureOutput();
+        EXPECT_EQ(d.Call(1.0), -2);
+        EXPECT_EQ(Captured().err,
+                  "\n\nError detected in DASSL\n\nToo much accuracy requested for precision of machine.\n\n"
+                  "Try again with a increased tolerance.\n\n");
+        const double r = 100.0 * dmacheps() * 1.0 / (1e-20 + 1e-300);
+        EXPECT_NEAR(d.rtol[0], r * 1e-20, 1e-12 * r * 1e-20);
+        EXPECT_NEAR(d.atol[0], r * 1e-300, 1e-12 * r * 1e-300);
+        EXPECT_EQ(d.info[0], -1);
+        EXPECT_EQ(d.t, 0.0);
+    }
+    {
+        s->residual = ReachesZero;
+        OurDassl d(s, 1, 1e-6, 0.0);
+        d.y[0] = 1.0;
+        d.yp[0] = -1.0;
+        CaptureOutput();
+        EXPECT_EQ(d.Call(3.0), -3);
+        EXPECT_GE(d.t, 1.0);
+        EXPECT_EQ(d.y[0], 0.0);
+        char expected[200];
+        std::snprintf(expected, sizeof expected,
+                      "\n\nError detected in DASSL\n\nAt t=%g an invalid number has been generated.\n"
+                      "This is usually the result of an invalid operation like a division by zero.\n\n",
+                      d.t);
+        EXPECT_EQ(Captured().err, expected);
+        EXPECT_EQ(d.info[0], -1);
+    }
+}
+
+// u_i' = u_{i-1} - 2 u_i + u_{i+1} + sin(u_i): a tridiagonal problem for banded matrices.
+constexpr int kChainN = 12;
+void TridiagonalChain(GlobalSystem*, double, double* y, double* yp, double* r, int*) {
+    for (int i = 0; i < kChainN; ++i) {
+        const double left = i > 0 ? y[i - 1] : 0.0, right = i < kChainN - 1 ? y[i + 1] : 0.0;
+        r[i] = left - 2.0 * y[i] + right + std::sin(y[i]) - yp[i];
+    }
+}
+
+// The banded factors live in the caller's work array. A continuation call whose arrays were
+// copied elsewhere (the old ones freed) solves with the band of its own array, and goes on
+// exactly as a run that kept its arrays.
+TEST_F(Dassl, ABandedContinuationReadsTheBandOfItsOwnWorkArray) {
+    const int n = kChainN, ml = 1, mu = 1;
+    MakeCurrent(n, 1, n, 0);
+    SetRunType(kRunDynamic);
+    s->residual = TridiagonalChain;
+    const int bandWords = (2 * ml + mu + 1) * n + 2 * (n / (ml + mu + 1)) + 2;
+    auto run = [&](bool move, Reals& y, int& nst, int& nje) {
+        OurDassl d(s, n, 1e-6, 1e-8, 0, bandWords);
+        d.info[5] = 1;
+        d.iwork[0] = ml;
+        d.iwork[1] = mu;
+        for (int i = 0; i < n; ++i) d.y[i] = std::sin(0.3 * (i + 1));
+        int flag = 1;
+        Reals r(n);
+        Reals zero(n, 0.0);
+        TridiagonalChain(s, 0.0, d.y.data(), zero.data(), r.data(), &flag);
+        d.yp = r;  // F = f - y' with y' = 0 gives f
+        ASSERT_EQ(d.Call(0.5), 3);
+        const int jacobians = d.nje();
+        if (move) {
+            std::vector<double> fresh(d.rwork);
+            d.rwork.swap(fresh);
+            fresh.clear();
+            fresh.shrink_to_fit();
+        }
+        ASSERT_EQ(d.Call(1.0), 3);
+        EXPECT_GT(d.nst(), 0);
+        nje = d.nje() - jacobians;
+        y = d.y;
+        nst = d.nst();
+    };
+    Reals kept, moved;
+    int keptSteps = 0, movedSteps = 0, keptJacobians = 0, movedJacobians = 0;
+    run(false, kept, keptSteps, keptJacobians);
+    run(true, moved, movedSteps, movedJacobians);
+    // The second call starts with the first call's matrix.
+    EXPECT_LT(keptJacobians, keptSteps);
+    EXPECT_EQ(movedSteps, keptSteps);
+    EXPECT_EQ(movedJacobians, keptJacobians);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(moved[i], kept[i]) << i;
+}
+
 // ---- the discontinuity check ----------------------------------------------------------
 
 class DasslSwitch : public CurrentSystemTest {
@@ -543,6 +674,41 @@ TEST_F(Dassl, ALateRegisteredDiscontinuityIsServedWithItsOutputsAndWarnedOnce) {
         else
             EXPECT_EQ(Captured().err, "");
     }
+}
+
+// A model that stamps a discontinuity at 0.3 at every check from 0.3 on and changes nothing
+// when evaluated there: the stamp is served once, not again and again at the same time. (It
+// stops stamping after 50 located evaluations, so that a loop that would not end does.)
+int g_stampPasses = 0;
+void StubbornStamp(GlobalSystem*, double t, double*, double* yp, double* r, int* flag) {
+    SetEvaluationTime(t);
+    int* flagCell = nullptr;
+    int* statusCell = nullptr;
+    GetDiscontinuityCells(&flagCell, &statusCell);
+    *flagCell = *flag;
+    double stamp = 0.3;
+    if (IsLocatingDiscontinuity() && t == stamp) ++g_stampPasses;
+    if (t >= stamp && g_stampPasses < 50) ReportLocatedDiscontinuity(&stamp);
+    r[0] = 1.0 - yp[0];
+}
+
+TEST_F(Dassl, AStampRegisteredAgainAtTheSameTimeIsServedOnce) {
+    MakeCurrent(1, 1, 1, 0);
+    SetRunType(kRunDynamic);
+    s->firstCall = 0;
+    s->residual = StubbornStamp;
+    s->stepEndOutput = RecordOutput;
+    s->communicationInterval = 0.1;
+    g_stampPasses = 0;
+    g_outputs.clear();
+    OurDassl d(s, 1, 1e-6, 1e-6);
+    FixedSteps(d);
+    CaptureOutput();
+    EXPECT_EQ(d.Call(0.8), 3);
+    EXPECT_EQ(g_stampPasses, 1);
+    EXPECT_EQ(d.t, 0.8);
+    EXPECT_NEAR(d.y[0], 0.8, 1e-12);
+    EXPECT_EQ(Captured().err, "");
 }
 
 // The integrator's arrays are made by its first call: failing them one after the other (the

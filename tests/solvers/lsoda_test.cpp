@@ -8,8 +8,10 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "lsoda_harness.h"
+#include "solvers/lsoda_internal.h"
 #include "runtime/discontinuity.h"
 #include "runtime/fatal_stop.h"
 #include "runtime/numeric_utils.h"
@@ -264,26 +266,199 @@ TEST_F(LsodaTest, IntdyRefusesAnOrderAboveTheCurrentOne) {
     EXPECT_NEAR(out[0], 1.0, 1e-9);  // x' = 1
 }
 
-// A model that breaks down (NaN derivatives from t = 1 on): repeated panic step reductions
-// end the run with -8 and the panic text.
-TEST_F(LsodaTest, NanFromTimeOneEndsInRepeatedPanics) {
+// A model that breaks down (NaN derivatives from t = 1 on): every attempt of the step that
+// reaches the wall panics, each retry with a tenth of the step, and the twentieth failure of
+// that one step ends the run as a corrector failure. Panics within one step are not spaced
+// by finished attempts, so they do not add up to the panic limit.
+TEST_F(LsodaTest, NanFromTimeOneEndsAsARepeatedCorrectorFailure) {
     Problem("hires");
     CurrentProblemModel().nanFrom = 1.0;
     LsodaHarness h(system_, 1e-6, {1e-10});
-    EXPECT_EQ(h.Start(5.0), -8);
+    EXPECT_EQ(h.Start(5.0), -5);
     EXPECT_LT(h.t, 1.0);
     EXPECT_EQ(h.t, h.w.tn);
     for (int i = 0; i < 8; ++i) EXPECT_TRUE(std::isfinite(system_->states[i]));
-    const std::string& err = Captured().err;
-    EXPECT_NE(err.find("at t="), std::string::npos);
-    EXPECT_NE(err.find(".\nThe integrator indicates that there is a problem with panic step reductions.\n\n"
-                       "With VEXLab submodels, this normally means that a value (such as a pressure or "
-                       "temperature) has reached a physically impossible value.\n\n"
-                       "Try the Cautious option and/or a severe reduction in the maximum step size. Currently "
-                       "the step size used is "),
-              std::string::npos)
-        << err;
-    EXPECT_GE(h.w.consecutivePanics, 20);
+    EXPECT_LT(h.w.consecutivePanics, 20);
+    EXPECT_EQ(h.w.panicProblem, 0);
+    char expected[200];
+    std::snprintf(expected, sizeof expected,
+                  "At t=%g and step size %g, the corrector repeatedly failed to converge or with h=hmin\n\n", h.w.tn,
+                  h.w.h);
+    EXPECT_EQ(Captured().err, expected);
+}
+
+// A submodel that asks for a panic step reduction at every k-th check of an accepted step;
+// the retry that follows a panic passes its check (for k > 1), so each panic costs one step
+// one retry and the panics are k - 1 finished steps apart.
+void (*g_plainEvaluate)(GlobalSystem*, double, double*, double*, double*, int*) = nullptr;
+int g_panicEvery = 0, g_checks = 0, g_panics = 0;
+void PanickyEvaluate(GlobalSystem* system, double t, double* y, double* yp, double* extra, int* flag) {
+    const bool check = *flag == kEvalCheck;
+    g_plainEvaluate(system, t, y, yp, extra, flag);
+    if (check && ++g_checks % g_panicEvery == 0) {
+        ++g_panics;
+        RequestPanicStepReduction();
+    }
+}
+
+// Panics 1 to 4 finished steps after the previous one are consecutive: the first panic of a
+// run starts the count at 0 and the twentieth consecutive one (the 21st panic) ends the run
+// with -8 and the panic text. Five or more steps apart, the count starts again.
+TEST_F(LsodaTest, PanicsWithinFourStepsOfEachOtherEndTheRunAtTheLimit) {
+    struct Case {
+        int every;
+        int istate;
+    };
+    const Case cases[] = {{2, -8}, {5, -8}, {6, 2}};
+    for (const Case& c : cases) {
+        GlobalSystem* system = MakeProblemSystem(*ode::FindProblem("hires"));
+        g_plainEvaluate = system->evaluate;
+        system->evaluate = PanickyEvaluate;
+        g_panicEvery = c.every;
+        g_checks = g_panics = 0;
+        CaptureOutput();
+        {
+            LsodaHarness h(system, 1e-6, {1e-10});
+            EXPECT_EQ(h.Start(321.8122), c.istate) << c.every;
+            if (c.istate == -8) {
+                EXPECT_EQ(g_panics, 21) << c.every;
+                EXPECT_EQ(h.w.consecutivePanics, 20) << c.every;
+                EXPECT_EQ(h.w.nst, 20 * (c.every - 1) + c.every - 1) << c.every;
+                EXPECT_EQ(h.t, h.w.tn) << c.every;
+                char expected[600];
+                std::snprintf(expected, sizeof expected,
+                              "at t=%g.\nThe integrator indicates that there is a problem with panic step "
+                              "reductions.\n\nWith VEXLab submodels, this normally means that a value (such as a "
+                              "pressure or temperature) has reached a physically impossible value.\n\nTry the "
+                              "Cautious option and/or a severe reduction in the maximum step size. Currently the "
+                              "step size used is %g.\n\n",
+                              h.w.tn, h.w.h);
+                EXPECT_EQ(Captured().err, expected) << c.every;
+            } else {
+                EXPECT_GT(g_panics, 21) << c.every;
+                EXPECT_EQ(h.w.consecutivePanics, 0) << c.every;
+                EXPECT_EQ(Captured().err, "") << c.every;
+            }
+        }
+        FreeModelSystem(system);
+    }
+}
+
+// One-state problems given by their derivative alone.
+int NoDependents(int, int* rows) {
+    rows[0] = 0;
+    return 1;
+}
+void StartAtZero(double* y) { y[0] = 0.0; }
+// x' = 1: every Adams step is exact.
+const ode::Problem kRamp{"ramp", 1, [](int, double, const double*) { return 1.0; }, NoDependents, StartAtZero};
+// x' = 0 up to t = 0 and 1e250 after it: every step from t = 0 fails its error test.
+const ode::Problem kJump{
+    "jump", 1, [](int, double t, const double*) { return t > 0.0 ? 1e250 : 0.0; }, NoDependents, StartAtZero};
+// x' = cos t + cos 7t / 2: a quadrature, whose corrector converges at once (the derivative
+// does not depend on x), so the published switch test never sees a stiffness estimate.
+const ode::Problem kQuadrature{"quadrature", 1,
+                               [](int, double t, const double*) { return std::cos(t) + 0.5 * std::cos(7.0 * t); },
+                               NoDependents, StartAtZero};
+
+// The failures that end a call after steps have been taken, with their exact messages; y and
+// t are left at the history's current point.
+TEST_F(LsodaTest, LateFailuresEndTheCallWithTheirMessages) {
+    {
+        // Ten error-test failures in the first step.
+        GlobalSystem* system = MakeProblemSystem(kJump);
+        CaptureOutput();
+        {
+            LsodaHarness h(system, 1e-6, {1e-6});
+            EXPECT_EQ(h.Start(1.0), -4);
+            EXPECT_EQ(h.w.nst, 0);
+            EXPECT_EQ(h.t, 0.0);
+            EXPECT_EQ(system->states[0], 0.0);
+            char expected[200];
+            std::snprintf(expected, sizeof expected,
+                          "At t=0 and step size %g, the error test has failed repeatedly or with h=hmin\n\n", h.w.h);
+            EXPECT_EQ(Captured().err, expected);
+        }
+        FreeModelSystem(system);
+    }
+    {
+        // No relative tolerance and an absolute one far below what the values resolve once
+        // they have left 0: the start is legal, the step after it is not.
+        GlobalSystem* system = MakeProblemSystem(kRamp);
+        CaptureOutput();
+        {
+            LsodaHarness h(system, 0.0, {1e-300});
+            EXPECT_EQ(h.Start(1.0), -2);
+            EXPECT_EQ(h.w.nst, 1);
+            EXPECT_GT(h.t, 0.0);
+            EXPECT_EQ(h.t, h.w.tn);
+            EXPECT_EQ(system->states[0], h.t);
+            char expected[200];
+            std::snprintf(expected, sizeof expected, "\n\nAt t=%g, too much accuracy has been requested\n\n", h.w.tn);
+            EXPECT_EQ(Captured().err, expected);
+            // A negative result resets the count of illegal inputs.
+            EXPECT_EQ(h.w.illegalInputs, 0);
+        }
+        FreeModelSystem(system);
+    }
+}
+
+// Where the published switch test would keep Adams for want of a stiffness estimate, the
+// integrator tries BDF at every step whose run step count is a multiple of 100; the test
+// setting of the published method never does.
+TEST_F(LsodaTest, AdamsIsSwitchedToBdfAtEveryHundredthStep) {
+    for (const int published : {0, 1}) {
+        GlobalSystem* system = MakeProblemSystem(kQuadrature);
+        system->initialStep = 1e-3;
+        LsodaUsePublishedMethod(published);
+        std::vector<int> switches;
+        int64_t bdfSteps = 0;
+        {
+            LsodaHarness h(system, 1e-3, {1e-6});
+            ASSERT_EQ(h.Start(1e-3), 2);
+            while (h.stepCount < 450) {
+                const int before = h.w.meth;
+                ASSERT_EQ(h.Call(std::nextafter(h.w.tn, 1e300)), 2);
+                if (before == 1 && h.w.meth == 2) switches.push_back(h.stepCount);
+            }
+            for (int64_t c : h.bdf) bdfSteps += c;
+        }
+        LsodaUsePublishedMethod(0);
+        FreeModelSystem(system);
+        if (published) {
+            EXPECT_TRUE(switches.empty());
+            EXPECT_EQ(bdfSteps, 0);
+        } else {
+            ASSERT_FALSE(switches.empty());
+            EXPECT_EQ(switches[0], 101);
+            EXPECT_GT(bdfSteps, 0);
+            // The step count is advanced after the step: the switching step is the 101st, 201st ...
+            for (int at : switches) EXPECT_EQ(at % 100, 1) << at;
+        }
+    }
+}
+
+// A model without a per-state evaluation gets its Jacobian columns from full evaluations,
+// exactly as a run that asks for them.
+TEST_F(LsodaTest, WithoutPerStateEvaluationsTheJacobianComesFromFullOnes) {
+    std::vector<double> states[2];
+    int steps[2] = {};
+    for (int run = 0; run < 2; ++run) {
+        GlobalSystem* system = MakeProblemSystem(*ode::FindProblem("hires"));
+        if (run == 0) system->evaluateForState = nullptr;
+        {
+            LsodaHarness h(system, 1e-6, {1e-10});
+            h.w.fullEvalJacobian = run;
+            EXPECT_EQ(h.Start(10.0), 2) << run;
+            EXPECT_GT(GetJacobianCount(system), 0) << run;
+            EXPECT_EQ(CurrentProblemModel().stateEvaluations, 0) << run;
+            states[run].assign(system->states, system->states + 8);
+            steps[run] = h.w.nst;
+        }
+        FreeModelSystem(system);
+    }
+    EXPECT_EQ(steps[0], steps[1]);
+    EXPECT_EQ(states[0], states[1]);
 }
 
 // A stop request ends the call after the step in progress, with istate unchanged, at the
