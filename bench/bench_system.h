@@ -2,8 +2,8 @@
 // releases first, then the system itself.
 #pragma once
 #include "runtime/construction/system_construction.h"
-#include "runtime/end_registry.h"
-#include "runtime/global_system.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/global_system.h"
 
 inline void EndStandaloneRun(GlobalSystem* system) {
     VexcallAtEnd(0);

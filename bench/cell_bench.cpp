@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "runtime/construction/system_construction.h"
-#include "runtime/discontinuity.h"
-#include "runtime/global_system.h"
-#include "runtime/run_flags.h"
-#include "runtime/table_store.h"
+#include "runtime/data/table_store.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/run/run_flags.h"
+#include "runtime/system/global_system.h"
 #include "submodels/storage/ocv_fixture.h"
 #include "submodels/storage/storage.h"
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "runtime/construction/system_construction.h"
-#include "runtime/discontinuity.h"
-#include "runtime/global_system.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/system/global_system.h"
 #include "tables/expressions/expression.h"
 #include "tables/strinit/strinit.h"
 

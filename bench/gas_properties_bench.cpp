@@ -14,9 +14,9 @@
 #include "fluids/gas/gas_properties.h"
 #include "fluids/gas/gas_registry.h"
 #include "runtime/construction/system_construction.h"
-#include "runtime/end_registry.h"
-#include "runtime/fatal_stop.h"
-#include "runtime/global_system.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/fatal_stop.h"
+#include "runtime/system/global_system.h"
 #include "support/moist_air_fluids.h"
 
 namespace {

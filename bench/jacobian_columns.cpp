@@ -18,10 +18,10 @@
 #include "model/api/life_cycle.h"
 #include "model/api/model_symbols.h"
 #include "model/api/stepping.h"
-#include "runtime/fatal_stop.h"
-#include "runtime/global_system.h"
-#include "runtime/message_path.h"
-#include "runtime/run_flags.h"
+#include "runtime/run/run_flags.h"
+#include "runtime/system/fatal_stop.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
 
 namespace {
 

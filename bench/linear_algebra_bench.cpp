@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "bench/bench_timing.h"
-#include "solvers/dense_lu.h"
-#include "solvers/sparse_matrix.h"
+#include "solvers/linear/dense_lu.h"
+#include "solvers/linear/sparse_matrix.h"
 
 extern "C" {
 void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);

@@ -13,10 +13,10 @@
 #include "bench_system.h"
 #include "fluids/thh/thh_laws.h"
 #include "runtime/construction/system_construction.h"
-#include "runtime/discontinuity.h"
-#include "runtime/end_registry.h"
-#include "runtime/fatal_stop.h"
-#include "runtime/global_system.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/fatal_stop.h"
+#include "runtime/system/global_system.h"
 #include "support/moist_air_fluids.h"
 
 namespace {

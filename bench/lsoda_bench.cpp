@@ -29,17 +29,17 @@
 
 #include "bench_system.h"
 #include "runtime/construction/system_construction.h"
-#include "runtime/discontinuity.h"
-#include "runtime/end_registry.h"
-#include "runtime/global_system.h"
-#include "runtime/integrate_work.h"
-#include "runtime/message_path.h"
-#include "runtime/run_flags.h"
-#include "runtime/run_statistics.h"
-#include "runtime/sim_options.h"
-#include "runtime/variable_step_driver.h"
-#include "solvers/lsoda.h"
-#include "solvers/sparse_matrix.h"
+#include "runtime/drivers/integrate_work.h"
+#include "runtime/drivers/variable_step_driver.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/run/run_flags.h"
+#include "runtime/run/run_statistics.h"
+#include "runtime/run/sim_options.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
+#include "solvers/linear/sparse_matrix.h"
+#include "solvers/ode/lsoda.h"
 #include "tests/support/ode_problems.h"
 
 namespace {
@@ -314,7 +314,7 @@ bool LoadLsode() {
 bool LoadReference(BenchProblem& b) {
     char command[512];
     std::snprintf(command, sizeof command,
-                  "/usr/bin/python3 %s/../tests/solvers/lsoda_reference.py %s final %.17g 2>&1", VEX_BENCH_SOURCE_DIR,
+                  "/usr/bin/python3 %s/../tests/solvers/ode/lsoda_reference.py %s final %.17g 2>&1", VEX_BENCH_SOURCE_DIR,
                   b.p->name, b.tfinal);
     FILE* pipe = popen(command, "r");
     if (pipe == nullptr) return false;

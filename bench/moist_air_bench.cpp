@@ -16,9 +16,9 @@
 
 #include "bench_system.h"
 #include "runtime/construction/system_construction.h"
-#include "runtime/end_registry.h"
-#include "runtime/fatal_stop.h"
-#include "runtime/global_system.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/fatal_stop.h"
+#include "runtime/system/global_system.h"
 #include "submodels/thermal/moist_air.h"
 
 namespace {

@@ -26,13 +26,13 @@
 #include "host/host_block.h"
 #include "host/input_csv.h"
 #include "host/simulation.h"
+#include "model/api/model_symbols.h"
 #include "model/generated/model_statements.h"
 #include "model/generated/pack_model.h"
-#include "model/api/model_symbols.h"
 #include "platform/matlab/mex_functions.h"
-#include "runtime/discontinuity.h"
-#include "runtime/global_system.h"
-#include "runtime/run_statistics.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/run/run_statistics.h"
+#include "runtime/system/global_system.h"
 
 namespace {
 

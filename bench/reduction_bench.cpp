@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "bench/bench_timing.h"
-#include "solvers/implicit_reduction.h"
-#include "solvers/sparse_matrix.h"
+#include "solvers/analysis/implicit_reduction.h"
+#include "solvers/linear/sparse_matrix.h"
 
 extern "C" {
 void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);

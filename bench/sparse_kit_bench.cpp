@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "solvers/sparse_kit.h"
+#include "solvers/linear/sparse_kit.h"
 #include "support/sparskit_reference.h"
 
 namespace {

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "runtime/construction/system_construction.h"
-#include "runtime/discontinuity.h"
-#include "runtime/global_system.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/system/global_system.h"
 #include "tables/splines/grid_spline.h"
 #include "tables/splines/grid_spline_cubic.h"
 #include "tables/splines/grid_spline_eval.h"

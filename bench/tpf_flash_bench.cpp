@@ -10,15 +10,15 @@
 
 #include "bench_system.h"
 #include "bench_timing.h"
-#include "fluids/tpf/tpf_flash.h"
+#include "fluids/tpf/states/tpf_flash.h"
 #include "fluids/tpf/tpf_fluid.h"
 #include "fluids/tpf/tpf_properties.h"
 #include "fluids/tpf/tpf_system.h"
 #include "runtime/construction/system_construction.h"
-#include "runtime/discontinuity.h"
-#include "runtime/end_registry.h"
-#include "runtime/fatal_stop.h"
-#include "runtime/global_system.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/fatal_stop.h"
+#include "runtime/system/global_system.h"
 
 namespace {
 

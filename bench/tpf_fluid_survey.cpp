@@ -14,19 +14,19 @@
 #include <cstdio>
 #include <string>
 
-#include "bench_system.h"
 #include "../tests/fluids/tpf/pack_references.h"
+#include "bench_system.h"
+#include "fluids/tpf/eos/tpf_helmholtz.h"
+#include "fluids/tpf/eos/tpf_mbwr.h"
+#include "fluids/tpf/saturation/tpf_saturation.h"
 #include "fluids/tpf/tpf_fluid.h"
-#include "fluids/tpf/tpf_helmholtz.h"
-#include "fluids/tpf/tpf_mbwr.h"
 #include "fluids/tpf/tpf_properties.h"
-#include "fluids/tpf/tpf_saturation.h"
 #include "fluids/tpf/tpf_system.h"
 #include "runtime/construction/system_construction.h"
-#include "runtime/end_registry.h"
-#include "runtime/fatal_stop.h"
-#include "runtime/global_system.h"
-#include "runtime/message_path.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/fatal_stop.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
 #include "tables/splines/grid_spline.h"
 
 namespace {

@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "bench_system.h"
+#include "fluids/tpf/mixtures/tpf_mixture.h"
 #include "fluids/tpf/tpf_fluid.h"
-#include "fluids/tpf/tpf_mixture.h"
 #include "fluids/tpf/tpf_properties.h"
 #include "fluids/tpf/tpf_system.h"
 #include "runtime/construction/system_construction.h"
-#include "runtime/end_registry.h"
-#include "runtime/fatal_stop.h"
-#include "runtime/global_system.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/fatal_stop.h"
+#include "runtime/system/global_system.h"
 
 namespace {
 

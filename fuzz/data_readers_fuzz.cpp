@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "runtime/construction/system_construction.h"
-#include "runtime/data_readers.h"
-#include "runtime/fatal_stop.h"
-#include "runtime/global_params.h"
-#include "runtime/global_system.h"
-#include "runtime/message_path.h"
-#include "runtime/submodel_data.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/data/data_readers.h"
+#include "runtime/params/global_params.h"
+#include "runtime/support/submodel_data.h"
+#include "runtime/system/fatal_stop.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/vex_alloc.h"
 
 namespace {
 

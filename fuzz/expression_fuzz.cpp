@@ -12,13 +12,13 @@
 #include <string>
 
 #include "runtime/construction/system_construction.h"
-#include "runtime/discontinuity.h"
-#include "runtime/end_registry.h"
-#include "runtime/fatal_stop.h"
-#include "runtime/global_params.h"
-#include "runtime/global_system.h"
-#include "runtime/message_path.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/params/global_params.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/fatal_stop.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/vex_alloc.h"
 #include "tables/expressions/expression.h"
 
 namespace {

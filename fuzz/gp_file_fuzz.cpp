@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/gp_file_entry.h"
-#include "runtime/gp_file_text.h"
-#include "runtime/gp_file_xml.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/params/gp_file_entry.h"
+#include "runtime/params/gp_file_text.h"
+#include "runtime/params/gp_file_xml.h"
+#include "runtime/system/vex_alloc.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "runtime/construction/system_construction.h"
-#include "runtime/discontinuity.h"
-#include "runtime/end_registry.h"
-#include "runtime/fatal_stop.h"
-#include "runtime/global_system.h"
-#include "runtime/message_path.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/fatal_stop.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
 #include "tables/splines/grid_spline.h"
 #include "tables/splines/grid_spline_eval.h"
 

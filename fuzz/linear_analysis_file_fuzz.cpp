@@ -16,12 +16,12 @@
 #include <string>
 
 #include "runtime/construction/system_construction.h"
-#include "runtime/end_registry.h"
-#include "runtime/fatal_stop.h"
-#include "runtime/file_names.h"
-#include "runtime/global_system.h"
-#include "runtime/message_path.h"
-#include "solvers/linear_analysis_settings.h"
+#include "runtime/run/file_names.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/fatal_stop.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
+#include "solvers/analysis/linear_analysis_settings.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include <string>
 
 #include "runtime/construction/system_construction.h"
-#include "runtime/end_registry.h"
-#include "runtime/fatal_stop.h"
-#include "runtime/file_names.h"
-#include "runtime/global_system.h"
-#include "runtime/message_path.h"
-#include "runtime/results_file.h"
-#include "runtime/run_flags.h"
-#include "runtime/sim_options.h"
+#include "runtime/results/results_file.h"
+#include "runtime/run/file_names.h"
+#include "runtime/run/run_flags.h"
+#include "runtime/run/sim_options.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/fatal_stop.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
 
 namespace {
 

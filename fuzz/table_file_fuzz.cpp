@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "runtime/cipher.h"
 #include "runtime/construction/system_construction.h"
-#include "runtime/end_registry.h"
-#include "runtime/fatal_stop.h"
-#include "runtime/global_system.h"
-#include "runtime/message_path.h"
-#include "runtime/table_store.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/data/table_store.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/fatal_stop.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/vex_alloc.h"
+#include "runtime/util/cipher.h"
 #include "tables/files/linear_model_files.h"
 #include "tables/files/table_files.h"
 #include "tables/files/table_readers.h"

@@ -9,10 +9,10 @@
 
 #include "fluids/thh/thh_handover.h"
 #include "runtime/construction/system_construction.h"
-#include "runtime/end_registry.h"
-#include "runtime/fatal_stop.h"
-#include "runtime/global_system.h"
-#include "runtime/message_path.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/fatal_stop.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
 
 namespace {
 

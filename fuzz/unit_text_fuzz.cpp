@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "runtime/construction/system_construction.h"
-#include "runtime/end_registry.h"
-#include "runtime/fatal_stop.h"
-#include "runtime/global_system.h"
-#include "runtime/message_path.h"
-#include "runtime/table_store.h"
+#include "runtime/data/table_store.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/fatal_stop.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
 #include "tables/units/unit_conversion.h"
 #include "tables/units/units_database.h"
 

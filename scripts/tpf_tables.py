@@ -13,12 +13,12 @@ The pack (fluids/*.json, mbwr/*.json) holds published coefficients with their pr
 citations; this script is the only reader. It writes
 
     fluids/tpf/tpf_database_table.cpp   TpfFluidDatabase[59][11][19]
-    fluids/tpf/tpf_ideal_gas_table.cpp  IdealGasTable[81][42]
-    fluids/tpf/tpf_helmholtz_table.cpp  HelmholtzParameterTable[69][295], EcsShapeFactorTable[1][33]
-    fluids/tpf/tpf_mbwr_table.cpp       TpfMbwrTable[24][43]
-    fluids/tpf/tpf_transport_tables.cpp CriticalEnhancementSet[43][9], SurfaceTensionTables
+    fluids/tpf/eos/tpf_ideal_gas_table.cpp  IdealGasTable[81][42]
+    fluids/tpf/eos/tpf_helmholtz_table.cpp  HelmholtzParameterTable[69][295], EcsShapeFactorTable[1][33]
+    fluids/tpf/eos/tpf_mbwr_table.cpp       TpfMbwrTable[24][43]
+    fluids/tpf/transport/tpf_transport_tables.cpp CriticalEnhancementSet[43][9], SurfaceTensionTables
     tests/fluids/tpf/pack_references.h  what the tests take from the pack: its ancillary equations
-                                        (from which tests/fluids/tpf/saturation_tables_gen.cpp
+                                        (from which tests/fluids/tpf/saturation/saturation_tables_gen.cpp
                                         computes the library's built-in saturation tables) and
                                         the results of its self-check
 
@@ -40,10 +40,10 @@ import tpf_tables_mixtures
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOP = os.path.dirname(HERE)
 DATABASE_FILE = "fluids/tpf/tpf_database_table.cpp"
-IDEAL_FILE = "fluids/tpf/tpf_ideal_gas_table.cpp"
-HELMHOLTZ_FILE = "fluids/tpf/tpf_helmholtz_table.cpp"
-MBWR_FILE = "fluids/tpf/tpf_mbwr_table.cpp"
-TRANSPORT_FILE = "fluids/tpf/tpf_transport_tables.cpp"
+IDEAL_FILE = "fluids/tpf/eos/tpf_ideal_gas_table.cpp"
+HELMHOLTZ_FILE = "fluids/tpf/eos/tpf_helmholtz_table.cpp"
+MBWR_FILE = "fluids/tpf/eos/tpf_mbwr_table.cpp"
+TRANSPORT_FILE = "fluids/tpf/transport/tpf_transport_tables.cpp"
 REFERENCES_FILE = "tests/fluids/tpf/pack_references.h"
 
 UNFILLED = -123456789.0
@@ -1141,7 +1141,7 @@ def write_database(pack):
 
 
 def write_ideal(pack):
-    lines = [HEADER, '#include "fluids/tpf/tpf_ideal_gas.h"', "",
+    lines = [HEADER, '#include "fluids/tpf/eos/tpf_ideal_gas.h"', "",
              "// Row layout: kind 1 (cp0 form): 1, T_red, R, n_pow, n_pe, n_cosh, n_sinh, 0, coefficients,",
              "// exponents; kind 2 (GERG-2008 form): 2, T_red, 1, n_log, n_pow, n_pe, n_cosh, n_sinh,",
              "// coefficients, exponents; a negative first value: no ideal-gas part.",
@@ -1154,7 +1154,7 @@ def write_ideal(pack):
 
 
 def write_helmholtz(pack):
-    lines = [HEADER, '#include "fluids/tpf/tpf_helmholtz.h"', "",
+    lines = [HEADER, '#include "fluids/tpf/eos/tpf_helmholtz.h"', "",
              "// Row layout: 0 T_min [K], 1 T_max [K], 2 p_max [kPa], 3 rho_max [mol/dm3], 4 molar mass [g/mol],",
              "// 5 T_c [K], 6 p_c [kPa], 7 rho_c [mol/dm3], 8 T_red [K], 9 rho_red [mol/dm3], 10 R [J/(mol K)],",
              "// 11 acentric factor, 12 n, 13 m, then N, t, d, e (n + m each), f, eta, beta, gamma, epsilon",
@@ -1176,7 +1176,7 @@ def write_helmholtz(pack):
 
 
 def write_mbwr(pack):
-    lines = [HEADER, '#include "fluids/tpf/tpf_mbwr.h"', "",
+    lines = [HEADER, '#include "fluids/tpf/eos/tpf_mbwr.h"', "",
              "// Row layout: 0 T_min [K], 1 T_max [K], 2 p_max [kPa], 3 rho_max [mol/dm3], 4 molar mass [g/mol],",
              "// 5 T_c [K], 6 p_c [kPa], 7 rho_c [mol/dm3], 8 rho_gamma [mol/dm3], 9 R [J/(mol K)], 10 acentric",
              "// factor, 11-42 b1 to b32 (pressure in bar, rho in mol/dm3). Rows 14 to 23 are empty.",
@@ -1629,8 +1629,8 @@ def ecs_set_rows(pack_):
 
 
 def write_transport(pack):
-    lines = [HEADER, '#include "fluids/tpf/tpf_fluid.h"', '#include "fluids/tpf/tpf_transport.h"',
-             '#include "fluids/tpf/tpf_transport_ecs.h"', "",
+    lines = [HEADER, '#include "fluids/tpf/tpf_fluid.h"', '#include "fluids/tpf/transport/tpf_transport.h"',
+             '#include "fluids/tpf/transport/tpf_transport_ecs.h"', "",
              "// Row layout: nu, gamma, R_D, xi0 [m], Gamma, q_D [1/m], T_ref [K], 0, 0.",
              "const double CriticalEnhancementSet[kTpfEnhancementRows][kTpfEnhancementWords] = {"]
     for r, (row, comment) in enumerate(enhancement_rows(pack)):

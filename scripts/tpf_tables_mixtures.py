@@ -1,6 +1,6 @@
 """The mixture tables of the two-phase library, written for scripts/tpf_tables.py:
 
-    fluids/tpf/tpf_pair_tables.cpp   TpfBinaryPairTable[227][29], TpfDepartureTable[23][142]
+    fluids/tpf/mixtures/tpf_pair_tables.cpp   TpfBinaryPairTable[227][29], TpfDepartureTable[23][142]
 
 from the pack's mixtures/binary_pairs.json (one entry per key, in table order) and
 mixtures/departure_functions.json. tpf_tables.py calls outputs(pack, its globals) and checks or
@@ -27,7 +27,7 @@ Decisions:
 import json
 import os
 
-PAIR_FILE = "fluids/tpf/tpf_pair_tables.cpp"
+PAIR_FILE = "fluids/tpf/mixtures/tpf_pair_tables.cpp"
 PAIR_ROWS = 227
 PAIR_WORDS = 29
 DEPARTURE_SETS = 23
@@ -210,7 +210,7 @@ def write_pair_tables(g, pack):
     by_name = {f["name"]: f for f in functions}
     rows = pair_rows(pairs["pairs"], set(pairs["unresolved_keys"]), set_of, reducing_values(g, pack))
     fmt_row = g["fmt_row"]
-    lines = [g["HEADER"], '#include "fluids/tpf/tpf_mixture.h"', "",
+    lines = [g["HEADER"], '#include "fluids/tpf/mixtures/tpf_mixture.h"', "",
              "// Row layout: 0-1 database codes of fluids A and B, 2 departure set (-1: no published value,",
              "// treated as missing), 3 beta_T (order A, B), 4 gamma_T, 5 beta_v (order A, B), 6 gamma_v, 7 F,",
              "// 8 unused, 9-14 c_T0 to c_T5 [K], 15 unused, 16-21 c_v0 to c_v5 [dm3/mol], 22-28 transport",

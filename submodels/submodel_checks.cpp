@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "runtime/global_system.h"
-#include "runtime/message_path.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
 
 SubmodelCheck BeginSubmodelChecks(const char* name, const int* instance) {
     return SubmodelCheck{name, instance != nullptr ? *instance : 0, kSubmodelNoError};

@@ -1,7 +1,7 @@
 #include "tables/run_cleanup.h"
 
-#include "runtime/global_system.h"
-#include "runtime/property_slots.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/property_slots.h"
 
 namespace {
 

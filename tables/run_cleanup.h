@@ -2,7 +2,7 @@
 // emptied and filled again within a run (its last record freed, a units file read again)
 // must not add its clean-up to the run's list each time.
 #pragma once
-#include "runtime/end_registry.h"
+#include "runtime/system/end_registry.h"
 
 // A table's clean-up and the name under which the current system remembers that it is
 // registered for the run. Instances live as long as the process (namespace-scope constants).

@@ -6,7 +6,7 @@
 
 #include "fluids/gas/gas_coefficients.h"
 #include "fluids/gas/gas_properties.h"
-#include "runtime/message_path.h"
+#include "runtime/system/message_path.h"
 #include "tables/strinit/strinit.h"
 
 namespace {

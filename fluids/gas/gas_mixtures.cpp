@@ -8,9 +8,9 @@
 
 #include "fluids/gas/gas_coefficients.h"
 #include "fluids/gas/gas_properties.h"
-#include "runtime/message_path.h"
-#include "runtime/submodel_data.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/support/submodel_data.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/vex_alloc.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "fluids/gas/gas_definitions.h"
 #include "fluids/gas/gas_mixtures.h"
 #include "fluids/gas/gas_tpf.h"
-#include "runtime/discontinuity.h"
-#include "runtime/message_path.h"
-#include "runtime/run_flags.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/run/run_flags.h"
+#include "runtime/system/message_path.h"
 
 namespace {
 

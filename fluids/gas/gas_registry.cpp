@@ -6,11 +6,11 @@
 
 #include "fluids/gas/cubic_eos.h"
 #include "fluids/gas/gas_mixtures.h"
-#include "runtime/end_registry.h"
-#include "runtime/fatal_stop.h"
-#include "runtime/message_path.h"
-#include "runtime/property_slots.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/fatal_stop.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/property_slots.h"
+#include "runtime/system/vex_alloc.h"
 
 int g_pn_gas_slot = -1;
 

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/global_system.h"
+#include "runtime/system/global_system.h"
 
 struct MIXTURE_DATA;
 

@@ -7,7 +7,7 @@
 #include "fluids/tpf/tpf_properties.h"
 #include "fluids/tpf/tpf_reference_state.h"
 #include "fluids/tpf/tpf_system.h"
-#include "runtime/message_path.h"
+#include "runtime/system/message_path.h"
 
 double pn_tpf_quantity(PnTpfQuantity quantity, double* p, double* T, PnGas* gas) {
     int fluid = gas->tpf_index;

@@ -1,6 +1,6 @@
 #include "fluids/thh/thh_accessors.h"
 
-#include "runtime/vex_alloc.h"
+#include "runtime/system/vex_alloc.h"
 
 #define THH_REAL(F)                                             \
     double tfget_##F(th_fluid* fluid) { return fluid->F; }      \

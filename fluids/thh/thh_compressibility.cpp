@@ -7,9 +7,9 @@
 #include "fluids/thh/thh_laws.h"
 #include "fluids/thh/thh_polynomials.h"
 #include "fluids/thh/thh_report.h"
-#include "runtime/message_path.h"
-#include "runtime/run_flags.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/run/run_flags.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/vex_alloc.h"
 #include "tables/splines/grid_spline.h"
 
 double tfbulkfnode(ThhNode* node) {

@@ -9,9 +9,9 @@
 
 #include "fluids/thh/thh_laws.h"
 #include "fluids/thh/thh_report.h"
-#include "runtime/message_path.h"
-#include "runtime/path_expansion.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/vex_alloc.h"
+#include "runtime/util/path_expansion.h"
 #include "tables/splines/cubic_spline_1d.h"
 #include "tables/strinit/strinit.h"
 

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "fluids/thh/thh_laws.h"
-#include "runtime/end_registry.h"
-#include "runtime/global_system.h"
-#include "runtime/message_path.h"
-#include "runtime/property_slots.h"
-#include "runtime/vex_alloc.h"
 #include "fluids/thh/thh_definition.h"
+#include "fluids/thh/thh_laws.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/property_slots.h"
+#include "runtime/system/vex_alloc.h"
 
 namespace {
 

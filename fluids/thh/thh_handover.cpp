@@ -13,11 +13,11 @@
 #include "fluids/thh/thh_definition.h"
 #include "fluids/thh/thh_laws.h"
 #include "fluids/thh/thh_registry.h"
-#include "runtime/file_names.h"
-#include "runtime/message_path.h"
-#include "runtime/run_flags.h"
-#include "runtime/submodel_data.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/run/file_names.h"
+#include "runtime/run/run_flags.h"
+#include "runtime/support/submodel_data.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/vex_alloc.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "fluids/thh/thh_definition.h"
 #include "fluids/thh/thh_laws.h"
 #include "fluids/thh/thh_report.h"
-#include "runtime/message_path.h"
-#include "runtime/vex_alloc.h"
-#include "solvers/nonlinear_solvers.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/vex_alloc.h"
+#include "solvers/nonlinear/nonlinear_solvers.h"
 #include "tables/splines/grid_spline.h"
 #include "tables/splines/grid_spline_eval.h"
 

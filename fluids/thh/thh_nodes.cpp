@@ -7,14 +7,14 @@
 
 #include "fluids/thh/thh_definition.h"
 #include "fluids/thh/thh_laws.h"
-#include "runtime/end_registry.h"
-#include "runtime/global_system.h"
-#include "runtime/message_path.h"
-#include "runtime/property_slots.h"
-#include "runtime/run_flags.h"
-#include "runtime/run_statistics.h"
-#include "runtime/step_settings.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/run/run_flags.h"
+#include "runtime/run/run_statistics.h"
+#include "runtime/run/step_settings.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/property_slots.h"
+#include "runtime/system/vex_alloc.h"
 #include "tables/splines/grid_spline_eval.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/global_system.h"
+#include "runtime/system/global_system.h"
 
 struct ThhNode;
 struct th_fluid;

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "runtime/global_system.h"
-#include "runtime/message_path.h"
-#include "runtime/property_slots.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/property_slots.h"
 
 void tfreport(ThhNode* node, int level, const char* text) {
     // Without a registry nothing has silenced the library: report as when not quiet.

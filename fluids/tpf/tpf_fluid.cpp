@@ -6,19 +6,19 @@
 #include <cstring>
 #include <string>
 
-#include "fluids/tpf/tpf_helmholtz.h"
-#include "fluids/tpf/tpf_ideal_gas.h"
-#include "fluids/tpf/tpf_mbwr.h"
-#include "fluids/tpf/tpf_mixture.h"
-#include "fluids/tpf/tpf_peng_robinson.h"
+#include "fluids/tpf/eos/tpf_helmholtz.h"
+#include "fluids/tpf/eos/tpf_ideal_gas.h"
+#include "fluids/tpf/eos/tpf_mbwr.h"
+#include "fluids/tpf/eos/tpf_peng_robinson.h"
+#include "fluids/tpf/mixtures/tpf_mixture.h"
+#include "fluids/tpf/saturation/tpf_saturation.h"
+#include "fluids/tpf/saturation/tpf_saturation_build.h"
 #include "fluids/tpf/tpf_properties.h"
-#include "fluids/tpf/tpf_saturation.h"
-#include "fluids/tpf/tpf_saturation_build.h"
 #include "fluids/tpf/tpf_system.h"
-#include "fluids/tpf/tpf_transport.h"
-#include "fluids/tpf/tpf_transport_ecs.h"
-#include "runtime/message_path.h"
-#include "runtime/vex_alloc.h"
+#include "fluids/tpf/transport/tpf_transport.h"
+#include "fluids/tpf/transport/tpf_transport_ecs.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/vex_alloc.h"
 
 namespace {
 

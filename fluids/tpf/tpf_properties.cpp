@@ -3,16 +3,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "fluids/tpf/eos/tpf_helmholtz.h"
+#include "fluids/tpf/eos/tpf_ideal_gas.h"
+#include "fluids/tpf/eos/tpf_mbwr.h"
+#include "fluids/tpf/eos/tpf_peng_robinson.h"
+#include "fluids/tpf/mixtures/tpf_mixture.h"
+#include "fluids/tpf/saturation/tpf_saturation.h"
 #include "fluids/tpf/tpf_fluid.h"
-#include "fluids/tpf/tpf_helmholtz.h"
-#include "fluids/tpf/tpf_ideal_gas.h"
-#include "fluids/tpf/tpf_mbwr.h"
-#include "fluids/tpf/tpf_mixture.h"
-#include "fluids/tpf/tpf_peng_robinson.h"
-#include "fluids/tpf/tpf_saturation.h"
 #include "fluids/tpf/tpf_system.h"
-#include "fluids/tpf/tpf_transport.h"
-#include "runtime/message_path.h"
+#include "fluids/tpf/transport/tpf_transport.h"
+#include "runtime/system/message_path.h"
 #include "tables/splines/grid_spline_eval.h"
 
 namespace {

@@ -3,20 +3,20 @@
 #include <cstdio>
 #include <cstring>
 
-#include "fluids/tpf/tpf_component.h"
+#include "fluids/tpf/eos/tpf_helmholtz.h"
+#include "fluids/tpf/eos/tpf_ideal_gas.h"
+#include "fluids/tpf/eos/tpf_mbwr.h"
+#include "fluids/tpf/eos/tpf_peng_robinson.h"
+#include "fluids/tpf/mixtures/tpf_mixture.h"
+#include "fluids/tpf/states/tpf_component.h"
 #include "fluids/tpf/tpf_fluid.h"
-#include "fluids/tpf/tpf_helmholtz.h"
-#include "fluids/tpf/tpf_ideal_gas.h"
-#include "fluids/tpf/tpf_mbwr.h"
-#include "fluids/tpf/tpf_mixture.h"
-#include "fluids/tpf/tpf_peng_robinson.h"
-#include "fluids/tpf/tpf_transport.h"
-#include "fluids/tpf/tpf_transport_ecs.h"
-#include "runtime/end_registry.h"
-#include "runtime/global_system.h"
-#include "runtime/message_path.h"
-#include "runtime/property_slots.h"
-#include "runtime/vex_alloc.h"
+#include "fluids/tpf/transport/tpf_transport.h"
+#include "fluids/tpf/transport/tpf_transport_ecs.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/property_slots.h"
+#include "runtime/system/vex_alloc.h"
 
 namespace {
 

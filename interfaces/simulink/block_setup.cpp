@@ -8,14 +8,14 @@
 #include "model/api/life_cycle.h"
 #include "model/api/model_access.h"
 #include "model/api/model_status.h"
-#include "runtime/fatal_stop.h"
-#include "runtime/fixed_step.h"
-#include "runtime/global_system.h"
-#include "runtime/message_path.h"
-#include "runtime/run_flags.h"
-#include "runtime/sim_options.h"
-#include "runtime/string_utils.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/drivers/fixed_step.h"
+#include "runtime/run/run_flags.h"
+#include "runtime/run/sim_options.h"
+#include "runtime/system/fatal_stop.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/vex_alloc.h"
+#include "runtime/util/string_utils.h"
 
 namespace {
 

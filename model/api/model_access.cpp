@@ -4,14 +4,14 @@
 
 #include "model/api/model_status.h"
 #include "model/api/model_symbols.h"
-#include "runtime/discontinuity.h"
-#include "runtime/fatal_stop.h"
-#include "runtime/file_names.h"
-#include "runtime/global_params.h"
-#include "runtime/global_system.h"
-#include "runtime/model_data.h"
-#include "runtime/run_flags.h"
-#include "runtime/step_settings.h"
+#include "runtime/params/global_params.h"
+#include "runtime/params/model_data.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/run/file_names.h"
+#include "runtime/run/run_flags.h"
+#include "runtime/run/step_settings.h"
+#include "runtime/system/fatal_stop.h"
+#include "runtime/system/global_system.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/message_path.h"
-#include "runtime/sim_options.h"
+#include "runtime/run/sim_options.h"
+#include "runtime/system/message_path.h"
 
 struct GlobalSystem;
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "model/api/model_symbols.h"
-#include "runtime/message_path.h"
+#include "runtime/system/message_path.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/fatal_stop.h"
-#include "runtime/global_system.h"
+#include "runtime/system/fatal_stop.h"
+#include "runtime/system/global_system.h"
 
 enum ModelStatus : uint32_t {
     kStatusNone = 0,

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/model_data.h"
+#include "runtime/params/model_data.h"
 
 struct GlobalSystem;
 

@@ -7,7 +7,7 @@
 // which the model registers all of its embedded files.
 #include "model/api/model_symbols.h"
 #include "model/generated/pack_model.h"
-#include "runtime/table_store.h"
+#include "runtime/data/table_store.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 // back, net 385053 J (106.96 Wh), a mean of 641.76 W.
 #include "model/api/model_symbols.h"
 #include "model/generated/pack_model.h"
-#include "runtime/table_store.h"
+#include "runtime/data/table_store.h"
 
 namespace {
 

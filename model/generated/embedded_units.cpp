@@ -15,7 +15,7 @@
 // units and SI prefixes (kW, mm**2, L/min, Btu/h) has that expression's size.
 #include "model/api/model_symbols.h"
 #include "model/generated/pack_model.h"
-#include "runtime/table_store.h"
+#include "runtime/data/table_store.h"
 
 const char* const UnitTable[kUnitTableLineCount] = {
     "#dimensionless [0,0,0,0,0,0,0]",

@@ -6,8 +6,8 @@
 // states and constant cells; and the per-instance static cells themselves.
 #include "model/api/model_symbols.h"
 #include "model/generated/model_statements.h"
-#include "runtime/global_system.h"
-#include "runtime/model_data.h"
+#include "runtime/params/model_data.h"
+#include "runtime/system/global_system.h"
 
 #include "submodels/electrical/electrical.h"
 #include "submodels/signal/signal.h"

@@ -11,12 +11,12 @@
 #include <cstring>
 
 #include "model/api/model_symbols.h"
-#include "runtime/discontinuity.h"
-#include "runtime/global_system.h"
-#include "runtime/message_path.h"
-#include "runtime/run_flags.h"
-#include "runtime/run_statistics.h"
-#include "runtime/step_settings.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/run/run_flags.h"
+#include "runtime/run/run_statistics.h"
+#include "runtime/run/step_settings.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
 
 const int16_t ModelStateStatementStart[kModelStateCount + 1] = {
     0, 8, 22, 33, 44, 59, 70, 81, 97, 108, 119, 135,

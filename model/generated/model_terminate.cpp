@@ -6,10 +6,10 @@
 // stores; and the stop callback that unwinds to the guarded entry that is running.
 #include "model/api/model_symbols.h"
 #include "model/generated/model_statements.h"
-#include "runtime/end_registry.h"
-#include "runtime/fatal_stop.h"
-#include "runtime/global_system.h"
-#include "runtime/model_data.h"
+#include "runtime/params/model_data.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/fatal_stop.h"
+#include "runtime/system/global_system.h"
 #include "submodels/thermal/thermal.h"
 
 // Each end function gets its instance's initialisation arguments, the temperature's cell

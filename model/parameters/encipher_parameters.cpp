@@ -13,7 +13,7 @@
 // --rename-circuit, a value that begins with FROM (the first deliverable's circuit name)
 // begins with TO instead: the files a deliverable registers carry its own circuit name.
 //
-// The cipher is the runtime's own (runtime/cipher.cpp is compiled into this tool), so the
+// The cipher is the runtime's own (runtime/util/cipher.cpp is compiled into this tool), so the
 // model deciphers exactly what was enciphered here.
 #include <cstdarg>
 #include <cstdio>
@@ -26,10 +26,10 @@
 #include <vector>
 
 #include "model/api/model_symbols.h"
-#include "runtime/cipher.h"
-#include "runtime/message_path.h"
-#include "runtime/string_utils.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/vex_alloc.h"
+#include "runtime/util/cipher.h"
+#include "runtime/util/string_utils.h"
 
 // What the cipher needs of the runtime, without the runtime's system: copies through the
 // runtime's allocator and messages straight to the stream.

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "runtime/message_path.h"
+#include "runtime/system/message_path.h"
 
 // The laws are strinit objects.
 #include "tables/strinit/strinit.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "runtime/message_path.h"
+#include "runtime/system/message_path.h"
 #include "submodels/electrical/electrical.h"
 #include "submodels/submodel_checks.h"
 

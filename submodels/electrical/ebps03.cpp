@@ -6,8 +6,8 @@
 // and 2 the two bounds, 3 the power command followed).
 #include <cstdio>
 
-#include "runtime/discontinuity.h"
-#include "runtime/message_path.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/system/message_path.h"
 #include "submodels/electrical/electrical.h"
 #include "submodels/submodel_checks.h"
 

@@ -14,11 +14,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "runtime/activity.h"
-#include "runtime/discontinuity.h"
-#include "runtime/global_system.h"
-#include "runtime/message_path.h"
-#include "runtime/run_flags.h"
+#include "runtime/run/activity.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/run/run_flags.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
 #include "submodels/electrical/electrical.h"
 #include "submodels/submodel_checks.h"
 

@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "runtime/message_path.h"
+#include "runtime/system/message_path.h"
 #include "submodels/electrical/converter_losses.h"
 
 namespace {

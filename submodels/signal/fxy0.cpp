@@ -1,8 +1,8 @@
 // f(x, y): a user expression of x and y, or one of its partial derivatives.
 #include <cstdio>
 
-#include "runtime/global_system.h"
-#include "runtime/message_path.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
 #include "submodels/signal/signal.h"
 #include "submodels/submodel_checks.h"
 #include "tables/expressions/expression.h"

@@ -2,7 +2,7 @@
 // inputs, with the signs read once from a text of '+' and '-' characters.
 #include <cstdio>
 
-#include "runtime/message_path.h"
+#include "runtime/system/message_path.h"
 #include "submodels/signal/signal.h"
 #include "submodels/submodel_checks.h"
 

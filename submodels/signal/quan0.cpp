@@ -3,9 +3,9 @@
 // between them is reported so that the integrator locates it.
 #include <cstdio>
 
-#include "runtime/discontinuity.h"
-#include "runtime/math_helpers.h"
-#include "runtime/message_path.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/support/math_helpers.h"
+#include "runtime/system/message_path.h"
 #include "submodels/signal/signal.h"
 #include "submodels/submodel_checks.h"
 

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "runtime/discontinuity.h"
-#include "runtime/math_helpers.h"
-#include "runtime/message_path.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/support/math_helpers.h"
+#include "runtime/system/message_path.h"
 #include "submodels/signal/signal.h"
 #include "submodels/submodel_checks.h"
 

@@ -4,9 +4,9 @@
 // outputs go on from where they were.
 #include <algorithm>
 
-#include "runtime/global_system.h"
-#include "runtime/run_flags.h"
-#include "runtime/run_statistics.h"
+#include "runtime/run/run_flags.h"
+#include "runtime/run/run_statistics.h"
+#include "runtime/system/global_system.h"
 #include "submodels/signal/signal.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <cstdio>
 #include <string>
 
-#include "runtime/discontinuity.h"
-#include "runtime/global_system.h"
-#include "runtime/message_path.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/vex_alloc.h"
 #include "submodels/signal/signal.h"
 #include "submodels/submodel_checks.h"
 #include "tables/files/table_header.h"

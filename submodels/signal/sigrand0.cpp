@@ -6,9 +6,9 @@
 // Real store: [0] the next sample time. Integer store: [0] the generator's handle.
 #include <cstdio>
 
-#include "runtime/discontinuity.h"
-#include "runtime/global_system.h"
-#include "runtime/message_path.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
 #include "submodels/signal/signal.h"
 #include "submodels/submodel_checks.h"
 #include "tables/random/random.h"

@@ -3,8 +3,8 @@
 // points; a comparison that disagrees with it between them is reported.
 #include <cstdio>
 
-#include "runtime/discontinuity.h"
-#include "runtime/message_path.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/system/message_path.h"
 #include "submodels/signal/signal.h"
 #include "submodels/submodel_checks.h"
 

@@ -2,11 +2,11 @@
 // and held in between. Sample times are time events, so the integrator steps onto them.
 #include <cstdio>
 
-#include "runtime/discontinuity.h"
-#include "runtime/global_system.h"
-#include "runtime/message_path.h"
-#include "runtime/run_flags.h"
-#include "runtime/step_settings.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/run/run_flags.h"
+#include "runtime/run/step_settings.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
 #include "submodels/signal/signal.h"
 #include "submodels/submodel_checks.h"
 

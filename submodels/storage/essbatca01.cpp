@@ -19,12 +19,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "runtime/discontinuity.h"
-#include "runtime/fatal_stop.h"
-#include "runtime/global_system.h"
-#include "runtime/math_helpers.h"
-#include "runtime/message_path.h"
-#include "runtime/run_flags.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/run/run_flags.h"
+#include "runtime/support/math_helpers.h"
+#include "runtime/system/fatal_stop.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
 #include "submodels/storage/storage.h"
 #include "submodels/storage/storage_laws.h"
 #include "submodels/submodel_checks.h"

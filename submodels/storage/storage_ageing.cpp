@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "runtime/discontinuity.h"
-#include "runtime/math_helpers.h"
-#include "runtime/message_path.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/support/math_helpers.h"
+#include "runtime/system/message_path.h"
 #include "submodels/storage/storage_laws.h"
 #include "tables/strinit/strinit.h"
 

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "runtime/discontinuity.h"
-#include "runtime/end_registry.h"
-#include "runtime/global_system.h"
-#include "runtime/message_path.h"
-#include "runtime/property_slots.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/property_slots.h"
+#include "runtime/system/vex_alloc.h"
 #include "submodels/storage/storage_laws.h"
 #include "tables/strinit/strinit.h"
 

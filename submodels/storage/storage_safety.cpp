@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runtime/discontinuity.h"
-#include "runtime/math_helpers.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/support/math_helpers.h"
 #include "submodels/storage/storage_laws.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "runtime/discontinuity.h"
-#include "runtime/message_path.h"
-#include "runtime/string_utils.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/vex_alloc.h"
+#include "runtime/util/string_utils.h"
 #include "submodels/storage/storage_laws.h"
 #include "tables/files/table_header.h"
 #include "tables/files/table_readers.h"

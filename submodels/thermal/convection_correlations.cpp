@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "runtime/end_registry.h"
-#include "runtime/message_path.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/message_path.h"
 #include "submodels/thermal/thermal_checks.h"
 #include "tables/strinit/strinit.h"
 

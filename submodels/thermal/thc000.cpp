@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "runtime/global_system.h"
-#include "runtime/message_path.h"
-#include "runtime/run_flags.h"
-#include "runtime/run_state.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/run/run_flags.h"
+#include "runtime/run/run_state.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/vex_alloc.h"
 #include "submodels/thermal/thermal.h"
 #include "submodels/thermal/thermal_checks.h"
 #include "submodels/thermal/thermal_materials.h"

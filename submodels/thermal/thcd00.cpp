@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "runtime/message_path.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/vex_alloc.h"
 #include "submodels/thermal/thermal.h"
 #include "submodels/thermal/thermal_checks.h"
 #include "submodels/thermal/thermal_materials.h"

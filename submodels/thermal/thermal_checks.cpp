@@ -1,8 +1,8 @@
 #include "submodels/thermal/thermal_checks.h"
 
-#include "runtime/fatal_stop.h"
-#include "runtime/global_system.h"
-#include "runtime/message_path.h"
+#include "runtime/system/fatal_stop.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
 #include "submodels/submodel_checks.h"
 
 void ThStop() {

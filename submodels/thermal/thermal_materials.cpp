@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/end_registry.h"
-#include "runtime/global_system.h"
-#include "runtime/message_path.h"
-#include "runtime/property_slots.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/property_slots.h"
+#include "runtime/system/vex_alloc.h"
 #include "submodels/thermal/thermal_checks.h"
 #include "tables/expressions/expression.h"
 #include "tables/files/table_readers.h"

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <utility>
 
-#include "runtime/global_system.h"
-#include "runtime/message_path.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/vex_alloc.h"
 #include "submodels/thermal/thermal_materials.h"
 #include "tables/expressions/expression.h"
 #include "tables/files/table_readers.h"

@@ -2,11 +2,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "runtime/discontinuity.h"
-#include "runtime/global_system.h"
-#include "runtime/math_helpers.h"
-#include "runtime/message_path.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/support/math_helpers.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/vex_alloc.h"
 #include "submodels/thermal/thermal_checks.h"
 #include "submodels/thermal/thermal_materials.h"
 #include "tables/expressions/expression.h"

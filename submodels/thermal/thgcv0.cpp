@@ -2,7 +2,7 @@
 // moist-air state is fixed at initialisation.
 #include <cstdio>
 
-#include "runtime/message_path.h"
+#include "runtime/system/message_path.h"
 #include "submodels/submodel_checks.h"
 #include "submodels/thermal/gas_convection.h"
 #include "submodels/thermal/moist_air.h"

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "runtime/discontinuity.h"
-#include "runtime/math_helpers.h"
-#include "runtime/message_path.h"
-#include "runtime/run_flags.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/run/run_flags.h"
+#include "runtime/support/math_helpers.h"
+#include "runtime/system/message_path.h"
 #include "submodels/submodel_checks.h"
 #include "submodels/thermal/convection_correlations.h"
 #include "submodels/thermal/gas_convection.h"

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "runtime/global_system.h"
-#include "runtime/message_path.h"
-#include "runtime/run_state.h"
+#include "runtime/run/run_state.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
 #include "submodels/thermal/thermal.h"
 #include "submodels/thermal/thermal_checks.h"
 #include "submodels/thermal/thermal_materials.h"

@@ -1,7 +1,7 @@
 // THTS1: a temperature imposed at a thermal port (a fixed variable of the model).
 #include <cstdio>
 
-#include "runtime/message_path.h"
+#include "runtime/system/message_path.h"
 #include "submodels/thermal/thermal.h"
 #include "submodels/thermal/thermal_checks.h"
 #include "submodels/thermal/thermal_materials.h"

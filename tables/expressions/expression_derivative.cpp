@@ -2,9 +2,9 @@
 // kept with the expression.
 #include <cmath>
 
-#include "runtime/discontinuity.h"
-#include "runtime/message_path.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/vex_alloc.h"
 #include "tables/expressions/expression.h"
 #include "tables/expressions/expression_internal.h"
 

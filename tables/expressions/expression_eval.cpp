@@ -2,12 +2,12 @@
 // simplification.
 #include <cmath>
 
-#include "runtime/discontinuity.h"
-#include "runtime/global_system.h"
-#include "runtime/math_helpers.h"
-#include "runtime/message_path.h"
-#include "runtime/run_flags.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/run/run_flags.h"
+#include "runtime/support/math_helpers.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/vex_alloc.h"
 #include "tables/expressions/expression.h"
 #include "tables/expressions/expression_internal.h"
 

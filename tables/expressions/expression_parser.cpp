@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime/end_registry.h"
-#include "runtime/message_path.h"
-#include "runtime/property_slots.h"
-#include "runtime/string_utils.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/property_slots.h"
+#include "runtime/system/vex_alloc.h"
+#include "runtime/util/string_utils.h"
 #include "tables/expressions/expression.h"
 #include "tables/expressions/expression_internal.h"
 

@@ -11,9 +11,9 @@
 #include <new>
 #include <vector>
 
-#include "runtime/discontinuity.h"
-#include "runtime/global_system.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/vex_alloc.h"
 #include "tables/expressions/expression.h"
 #include "tables/expressions/expression_internal.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/end_registry.h"
-#include "runtime/message_path.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/vex_alloc.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "runtime/cipher.h"
-#include "runtime/data_readers.h"
-#include "runtime/file_names.h"
-#include "runtime/message_path.h"
-#include "runtime/string_utils.h"
-#include "runtime/table_store.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/data/data_readers.h"
+#include "runtime/data/table_store.h"
+#include "runtime/run/file_names.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/vex_alloc.h"
+#include "runtime/util/cipher.h"
+#include "runtime/util/string_utils.h"
 #include "tables/expressions/expression.h"
 #include "tables/files/table_header.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/data_readers.h"
-#include "runtime/global_system.h"
-#include "runtime/message_path.h"
-#include "runtime/string_utils.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/data/data_readers.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/vex_alloc.h"
+#include "runtime/util/string_utils.h"
 #include "tables/files/table_files.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime/data_readers.h"
-#include "runtime/message_path.h"
-#include "runtime/string_utils.h"
-#include "runtime/table_store.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/data/data_readers.h"
+#include "runtime/data/table_store.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/vex_alloc.h"
+#include "runtime/util/string_utils.h"
 #include "tables/files/table_files.h"
 #include "tables/files/table_header.h"
 #include "tables/units/unit_conversion.h"

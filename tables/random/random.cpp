@@ -5,9 +5,9 @@
 #include <cstring>
 #include <limits>
 
-#include "runtime/end_registry.h"
-#include "runtime/message_path.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/vex_alloc.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <limits>
 
-#include "runtime/end_registry.h"
-#include "runtime/math_helpers.h"
-#include "runtime/message_path.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/support/math_helpers.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/vex_alloc.h"
 #include "tables/splines/grid_spline_cubic.h"
 #include "tables/splines/interval.h"
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "runtime/math_helpers.h"
-#include "runtime/message_path.h"
-#include "runtime/vex_alloc.h"
-#include "solvers/sparse_matrix.h"
+#include "runtime/support/math_helpers.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/vex_alloc.h"
+#include "solvers/linear/sparse_matrix.h"
 #include "tables/splines/grid_spline.h"
 #include "tables/splines/interval.h"
 

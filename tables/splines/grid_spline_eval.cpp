@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <utility>
 
-#include "runtime/discontinuity.h"
-#include "runtime/message_path.h"
-#include "runtime/submodel_data.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/support/submodel_data.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/vex_alloc.h"
 #include "tables/splines/interval.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "runtime/discontinuity.h"
+#include "runtime/run/discontinuity.h"
 
 int FindInterval(double* x, double knots[], int* n) {
     const int count = *n;

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <limits>
 
-#include "runtime/discontinuity.h"
-#include "runtime/end_registry.h"
-#include "runtime/global_system.h"
-#include "runtime/message_path.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/vex_alloc.h"
 #include "tables/run_cleanup.h"
 #include "tables/splines/interval.h"
 

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <limits>
 
-#include "runtime/discontinuity.h"
-#include "runtime/end_registry.h"
-#include "runtime/global_system.h"
-#include "runtime/math_helpers.h"
-#include "runtime/message_path.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/support/math_helpers.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/vex_alloc.h"
 #include "tables/splines/cubic_spline_1d.h"
 #include "tables/splines/interval.h"
 #include "tables/splines/linear_spline_1d.h"

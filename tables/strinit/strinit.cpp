@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime/end_registry.h"
-#include "runtime/global_system.h"
-#include "runtime/message_path.h"
-#include "runtime/string_utils.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/vex_alloc.h"
+#include "runtime/util/string_utils.h"
 #include "tables/expressions/expression.h"
 #include "tables/files/response_surface.h"
 #include "tables/files/table_header.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/message_path.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/vex_alloc.h"
 #include "tables/expressions/expression.h"
 #include "tables/expressions/expression_internal.h"
 #include "tables/units/units_database.h"

@@ -8,11 +8,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "runtime/data_readers.h"
-#include "runtime/end_registry.h"
-#include "runtime/message_path.h"
-#include "runtime/string_utils.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/data/data_readers.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/message_path.h"
+#include "runtime/system/vex_alloc.h"
+#include "runtime/util/string_utils.h"
 #include "tables/expressions/expression.h"
 #include "tables/files/table_files.h"
 #include "tables/run_cleanup.h"

@@ -12,12 +12,12 @@
 #include "model/generated/model_statements.h"
 #include "model/generated/pack_model.h"
 #include "runtime/construction/system_construction.h"
-#include "runtime/end_registry.h"
-#include "runtime/fatal_stop.h"
-#include "runtime/global_system.h"
-#include "runtime/model_data.h"
-#include "runtime/run_flags.h"
-#include "runtime/step_settings.h"
+#include "runtime/params/model_data.h"
+#include "runtime/run/run_flags.h"
+#include "runtime/run/step_settings.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/fatal_stop.h"
+#include "runtime/system/global_system.h"
 
 // One system of the pack model from its creation to its end. Arrays are zero as created;
 // parameters and stores stay zero unless a test sets them.

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "model/api/model_symbols.h"
-#include "runtime/global_params.h"
-#include "runtime/global_system.h"
-#include "runtime/model_data.h"
+#include "runtime/params/global_params.h"
+#include "runtime/params/model_data.h"
+#include "runtime/system/global_system.h"
 
 inline void ReadPackParameterValues(GlobalSystem* s, ModelDataBlock* block) {
     std::vector<char> message(kGPMessageSize, '\0');

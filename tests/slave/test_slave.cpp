@@ -28,8 +28,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/fatal_stop.h"
-#include "runtime/slaves.h"
+#include "runtime/slaves/slaves.h"
+#include "runtime/system/fatal_stop.h"
 
 namespace {
 

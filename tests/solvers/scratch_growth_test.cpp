@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "solvers/matrix_cases.h"
-#include "solvers/nonlinear_solvers.h"
-#include "solvers/sparse_matrix.h"
+#include "solvers/linear/matrix_cases.h"
+#include "solvers/linear/sparse_matrix.h"
+#include "solvers/nonlinear/nonlinear_solvers.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "runtime/message_path.h"
+#include "runtime/system/message_path.h"
 
 struct CapturedOutput {
     std::string out;

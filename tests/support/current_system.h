@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "runtime/construction/system_construction.h"
-#include "runtime/end_registry.h"
-#include "runtime/global_system.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/global_system.h"
 #include "support/capture.h"
 
 class CurrentSystemTest : public testing::Test {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "runtime/discontinuity.h"
-#include "runtime/global_system.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/system/global_system.h"
 #include "support/ode_problems.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <limits>
 
-#include "runtime/discontinuity.h"
-#include "runtime/end_registry.h"
-#include "runtime/global_system.h"
-#include "runtime/run_statistics.h"
-#include "runtime/step_settings.h"
-#include "solvers/linear_model.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/run/run_statistics.h"
+#include "runtime/run/step_settings.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/global_system.h"
+#include "solvers/analysis/linear_model.h"
 
 // ---- protocol ----
 

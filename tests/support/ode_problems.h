@@ -3,7 +3,7 @@
 // bit-identical values. Header only: the benchmark uses the same right-hand sides.
 //
 // Robertson, Van der Pol (mu = 1000) and HIRES are written with the same operations in the
-// same order as in tests/solvers/lsoda_reference.py, so that both sides compute identical
+// same order as in tests/solvers/ode/lsoda_reference.py, so that both sides compute identical
 // derivatives.
 #pragma once
 #include <cmath>

@@ -11,7 +11,7 @@
 #include "host/param_literal.h"
 #include "host/simulation.h"
 #include "platform/matlab/mx_array.h"
-#include "runtime/global_system.h"
+#include "runtime/system/global_system.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "solvers/sparse_kit.h"
+#include "solvers/linear/sparse_kit.h"
 
 // Every routine of our kit that the reference has (it has no ATOB).
 #define VEX_SPARSKIT_ROUTINES(X)                                                                                  \

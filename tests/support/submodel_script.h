@@ -17,11 +17,11 @@
 #include <string>
 #include <utility>
 
-#include "runtime/discontinuity.h"
-#include "runtime/fatal_stop.h"
-#include "runtime/global_system.h"
-#include "runtime/run_flags.h"
-#include "runtime/step_settings.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/run/run_flags.h"
+#include "runtime/run/step_settings.h"
+#include "runtime/system/fatal_stop.h"
+#include "runtime/system/global_system.h"
 #include "support/capture.h"
 #include "support/current_system.h"
 

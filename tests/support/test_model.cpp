@@ -1,6 +1,6 @@
 #include "support/test_model.h"
 
-#include "runtime/global_params.h"
+#include "runtime/params/global_params.h"
 
 const ModelDescription TestModelDescription = {{
     1,                // explicit model

@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/model_data.h"
+#include "runtime/params/model_data.h"
 
 struct GlobalSystem;
 

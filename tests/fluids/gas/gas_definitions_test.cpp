@@ -8,7 +8,7 @@
 #include "fluids/gas/gas_coefficients.h"
 #include "fluids/gas/gas_properties.h"
 #include "gas_test_support.h"
-#include "runtime/run_flags.h"
+#include "runtime/run/run_flags.h"
 #include "support/moist_air_fluids.h"
 #include "support/scratch_dir.h"
 #include "tables/strinit/strinit.h"

@@ -11,7 +11,7 @@
 #include "fluids/gas/gas_properties.h"
 #include "fluids/thh/thh_laws.h"
 #include "gas_test_support.h"
-#include "runtime/run_flags.h"
+#include "runtime/run/run_flags.h"
 #include "support/moist_air_fluids.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "fluids/gas/gas_coefficients.h"
 #include "fluids/gas/gas_definitions.h"
 #include "gas_test_support.h"
-#include "runtime/discontinuity.h"
-#include "runtime/run_flags.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/run/run_flags.h"
 #include "support/moist_air_fluids.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "fluids/gas/gas_properties.h"
 #include "gas_test_support.h"
 #include "runtime/construction/system_construction.h"
-#include "runtime/end_registry.h"
-#include "runtime/property_slots.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/property_slots.h"
+#include "runtime/system/vex_alloc.h"
 #include "support/moist_air_fluids.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fluids/gas/gas_registry.h"
-#include "runtime/fatal_stop.h"
+#include "runtime/system/fatal_stop.h"
 #include "support/capture.h"
 #include "support/current_system.h"
 

@@ -10,8 +10,8 @@
 
 #include "fluids/thh/thh_handover.h"
 #include "runtime/construction/system_construction.h"
-#include "runtime/file_names.h"
-#include "runtime/run_flags.h"
+#include "runtime/run/file_names.h"
+#include "runtime/run/run_flags.h"
 #include "support/moist_air_fluids.h"
 #include "support/scratch_dir.h"
 #include "tables/splines/grid_spline_eval.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "fluids/thh/thh_nodes.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/system/vex_alloc.h"
 #include "support/moist_air_fluids.h"
 #include "tables/splines/grid_spline_eval.h"
 #include "thh_test_support.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/run_flags.h"
+#include "runtime/run/run_flags.h"
 #include "support/moist_air_fluids.h"
 #include "tables/splines/grid_spline.h"
 #include "tables/splines/grid_spline_eval.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fluids/thh/thh_accessors.h"
-#include "runtime/run_flags.h"
+#include "runtime/run/run_flags.h"
 #include "support/moist_air_fluids.h"
 #include "thh_test_support.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "fluids/thh/thh_accessors.h"
-#include "runtime/run_flags.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/run/run_flags.h"
+#include "runtime/system/vex_alloc.h"
 #include "support/scratch_dir.h"
 #include "tables/splines/cubic_spline_1d.h"
 #include "thh_test_support.h"

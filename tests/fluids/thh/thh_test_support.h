@@ -14,8 +14,8 @@
 #include "fluids/thh/thh_laws.h"
 #include "fluids/thh/thh_registry.h"
 #include "fluids/thh/thh_report.h"
-#include "runtime/discontinuity.h"
-#include "runtime/fatal_stop.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/system/fatal_stop.h"
 #include "support/capture.h"
 #include "support/current_system.h"
 

@@ -10,7 +10,7 @@
 #include "fluids/tpf/tpf_fluid.h"
 #include "fluids/tpf/tpf_properties.h"
 #include "fluids/tpf/tpf_system.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/system/vex_alloc.h"
 #include "tpf_test_support.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "fluids/tpf/mixtures/tpf_mixture.h"
 #include "fluids/tpf/tpf_fluid.h"
-#include "fluids/tpf/tpf_mixture.h"
 #include "fluids/tpf/tpf_properties.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/system/vex_alloc.h"
 
 namespace tpftest {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "fluids/tpf/eos/tpf_ideal_gas.h"
+#include "fluids/tpf/eos/tpf_peng_robinson.h"
+#include "fluids/tpf/saturation/tpf_saturation.h"
 #include "fluids/tpf/tpf_fluid.h"
-#include "fluids/tpf/tpf_ideal_gas.h"
-#include "fluids/tpf/tpf_peng_robinson.h"
 #include "fluids/tpf/tpf_properties.h"
-#include "fluids/tpf/tpf_saturation.h"
 #include "fluids/tpf/tpf_system.h"
-#include "runtime/fatal_stop.h"
+#include "runtime/system/fatal_stop.h"
 #include "tpf_test_support.h"
 
 namespace {

@@ -116,7 +116,7 @@ TEST_F(TpfReferenceState, IdealGasModeAndModesWithoutAState) {
 TEST_F(TpfReferenceState, WaterFollowsIapws95AndR134aTheIirTables) {
     std::vector<double> states;
     for (double T = 300.0; T <= 1000.0; T += 100.0) states.insert(states.end(), {T, 1000.0});
-    const auto ref = RunPython(SourcePath("fluids/tpf/transport_reference.py"), "water-hs" + Numbers(states),
+    const auto ref = RunPython(SourcePath("fluids/tpf/transport/transport_reference.py"), "water-hs" + Numbers(states),
                                "python3-iapws is not installed");
     const int water = Registered(5, 3), r134a = Registered(12, 3);
     ASSERT_GT(water, 0);

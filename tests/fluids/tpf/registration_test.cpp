@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "fluids/tpf/eos/tpf_helmholtz.h"
+#include "fluids/tpf/eos/tpf_mbwr.h"
+#include "fluids/tpf/saturation/tpf_saturation.h"
 #include "fluids/tpf/tpf_fluid.h"
-#include "fluids/tpf/tpf_helmholtz.h"
-#include "fluids/tpf/tpf_mbwr.h"
 #include "fluids/tpf/tpf_properties.h"
-#include "fluids/tpf/tpf_saturation.h"
 #include "fluids/tpf/tpf_system.h"
 #include "tables/splines/grid_spline.h"
 #include "tpf_test_support.h"

@@ -5,14 +5,14 @@
 
 #include <string>
 
-#include "fluids/tpf/tpf_component.h"
+#include "fluids/tpf/states/tpf_component.h"
 #include "fluids/tpf/tpf_fluid.h"
 #include "fluids/tpf/tpf_properties.h"
 #include "fluids/tpf/tpf_system.h"
-#include "runtime/end_registry.h"
-#include "runtime/fatal_stop.h"
-#include "runtime/property_slots.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/fatal_stop.h"
+#include "runtime/system/property_slots.h"
+#include "runtime/system/vex_alloc.h"
 #include "tpf_test_support.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "fluids/tpf/eos/tpf_ideal_gas.h"
+#include "fluids/tpf/eos/tpf_peng_robinson.h"
 #include "fluids/tpf/tpf_fluid.h"
-#include "fluids/tpf/tpf_ideal_gas.h"
-#include "fluids/tpf/tpf_peng_robinson.h"
 #include "tpf_test_support.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "block_test_support.h"
-#include "runtime/global_system.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/vex_alloc.h"
 
 namespace {
 

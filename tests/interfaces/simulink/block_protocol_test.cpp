@@ -6,9 +6,9 @@
 #include <limits>
 
 #include "block_test_support.h"
-#include "runtime/global_system.h"
-#include "runtime/run_flags.h"
-#include "runtime/sim_options.h"
+#include "runtime/run/run_flags.h"
+#include "runtime/run/sim_options.h"
+#include "runtime/system/global_system.h"
 #include "support/standin/standin_model.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "interfaces/simulink/block_setup.h"
 #include "model/api/model_access.h"
 #include "platform/matlab/mex_host.h"
-#include "runtime/message_path.h"
+#include "runtime/system/message_path.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "model/api/standin_fixture.h"
-#include "runtime/discontinuity.h"
-#include "runtime/model_data.h"
-#include "runtime/run_statistics.h"
-#include "runtime/sim_options.h"
-#include "runtime/state_copy.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/params/model_data.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/run/run_statistics.h"
+#include "runtime/run/sim_options.h"
+#include "runtime/run/state_copy.h"
+#include "runtime/system/vex_alloc.h"
 
 namespace {
 

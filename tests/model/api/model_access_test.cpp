@@ -6,10 +6,10 @@
 #include <string>
 
 #include "model/api/standin_fixture.h"
-#include "runtime/discontinuity.h"
-#include "runtime/model_data.h"
-#include "runtime/sim_options.h"
-#include "runtime/step_settings.h"
+#include "runtime/params/model_data.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/run/sim_options.h"
+#include "runtime/run/step_settings.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "model/api/life_cycle.h"
-#include "runtime/end_registry.h"
-#include "runtime/global_system.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/global_system.h"
 #include "support/capture.h"
 
 namespace {

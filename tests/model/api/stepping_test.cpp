@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "model/api/standin_fixture.h"
-#include "runtime/fixed_step.h"
-#include "runtime/results_file.h"
-#include "runtime/sim_options.h"
+#include "runtime/drivers/fixed_step.h"
+#include "runtime/results/results_file.h"
+#include "runtime/run/sim_options.h"
 
 namespace {
 

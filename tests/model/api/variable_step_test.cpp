@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "model/api/standin_fixture.h"
-#include "runtime/results_file.h"
-#include "runtime/run_flags.h"
-#include "runtime/sim_options.h"
-#include "runtime/step_settings.h"
+#include "runtime/results/results_file.h"
+#include "runtime/run/run_flags.h"
+#include "runtime/run/sim_options.h"
+#include "runtime/run/step_settings.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "model/api/model_status.h"
 #include "model/api/stepping.h"
 #include "model/evaluation/pack_fixture.h"
-#include "runtime/file_names.h"
-#include "runtime/run_statistics.h"
+#include "runtime/run/file_names.h"
+#include "runtime/run/run_statistics.h"
 #include "support/scratch_dir.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // doubles' scripts: what each evaluation flag gives back, the checks that stop the run, the
 // linked parameters at accepted points, the evaluation time, and what a stop leaves.
 #include "model/evaluation/pack_fixture.h"
-#include "runtime/run_statistics.h"
-#include "runtime/sim_options.h"
-#include "runtime/state_copy.h"
+#include "runtime/run/run_statistics.h"
+#include "runtime/run/sim_options.h"
+#include "runtime/run/state_copy.h"
 
 namespace {
 

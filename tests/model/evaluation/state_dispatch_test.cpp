@@ -5,7 +5,7 @@
 #include <set>
 
 #include "model/evaluation/state_support.h"
-#include "runtime/sim_options.h"
+#include "runtime/run/sim_options.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "model/evaluation/pack_fixture.h"
 #include "model/generated/model_state_functions.h"
-#include "runtime/run_statistics.h"
+#include "runtime/run/run_statistics.h"
 
 // The committed statements of state k, as indices into ModelStatements.
 inline std::vector<int> MemberStatements(int k) {

@@ -15,7 +15,7 @@
 
 #include "model/pack_system.h"
 #include "model/parameter_table.h"
-#include "runtime/global_params.h"
+#include "runtime/params/global_params.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "model/api/model_symbols.h"
 #include "model/generated/pack_model.h"
 #include "model/parameter_table.h"
-#include "runtime/cipher.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/system/vex_alloc.h"
+#include "runtime/util/cipher.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "model/pack_parameter_values.h"
 #include "model/pack_system.h"
 #include "model/parameter_table.h"
-#include "runtime/cipher.h"
-#include "runtime/global_params.h"
+#include "runtime/params/global_params.h"
+#include "runtime/util/cipher.h"
 #include "tables/expressions/expression.h"
 
 namespace {

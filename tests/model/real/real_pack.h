@@ -15,10 +15,10 @@
 #include "model/generated/pack_model.h"
 #include "model/pack_model_system.h"
 #include "model/pack_parameter_values.h"
-#include "runtime/file_names.h"
-#include "runtime/global_params.h"
-#include "runtime/model_data.h"
-#include "runtime/sim_options.h"
+#include "runtime/params/global_params.h"
+#include "runtime/params/model_data.h"
+#include "runtime/run/file_names.h"
+#include "runtime/run/sim_options.h"
 #include "support/capture.h"
 
 // A quiet NaN with a payload of its own, so that a variable left poisoned is told from a NaN

@@ -14,10 +14,10 @@
 
 #include "model/parameter_table.h"
 #include "model/real/real_pack.h"
-#include "runtime/end_registry.h"
-#include "solvers/linear_analysis_settings.h"
-#include "solvers/linear_model.h"
-#include "solvers/sparse_matrix.h"
+#include "runtime/system/end_registry.h"
+#include "solvers/analysis/linear_analysis_settings.h"
+#include "solvers/analysis/linear_model.h"
+#include "solvers/linear/sparse_matrix.h"
 
 namespace {
 

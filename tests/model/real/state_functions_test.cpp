@@ -18,7 +18,7 @@
 #include "host/simulation.h"
 #include "model/generated/model_state_functions.h"
 #include "model/real/real_pack.h"
-#include "runtime/global_system.h"
+#include "runtime/system/global_system.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "runtime/activity.h"
-#include "runtime/sim_options.h"
+#include "runtime/run/activity.h"
+#include "runtime/run/sim_options.h"
 #include "submodels/electrical/electrical.h"
 #include "support/submodel_script.h"
 

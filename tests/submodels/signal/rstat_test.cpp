@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "runtime/run_statistics.h"
+#include "runtime/run/run_statistics.h"
 #include "submodels/signal/signal.h"
 #include "support/submodel_script.h"
 

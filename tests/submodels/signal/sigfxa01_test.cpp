@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/vex_alloc.h"
+#include "runtime/system/vex_alloc.h"
 #include "submodels/python_reference.h"
 #include "submodels/signal/signal.h"
 #include "support/scratch_dir.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "runtime/sim_options.h"
+#include "runtime/run/sim_options.h"
 #include "submodels/signal/signal.h"
 #include "support/submodel_script.h"
 

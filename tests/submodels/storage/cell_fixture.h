@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/table_store.h"
+#include "runtime/data/table_store.h"
 #include "submodels/storage/ocv_fixture.h"
 #include "submodels/storage/storage.h"
 #include "support/submodel_script.h"

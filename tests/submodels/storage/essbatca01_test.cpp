@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/run_flags.h"
+#include "runtime/run/run_flags.h"
 #include "submodels/storage/cell_fixture.h"
 #include "submodels/storage/storage_laws.h"
 #include "tables/strinit/strinit.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/end_registry.h"
-#include "runtime/property_slots.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/property_slots.h"
 #include "submodels/python_reference.h"
 #include "submodels/storage/cell_fixture.h"
 #include "tables/splines/grid_spline_eval.h"

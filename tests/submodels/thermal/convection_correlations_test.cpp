@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/table_store.h"
+#include "runtime/data/table_store.h"
 #include "submodels/thermal/thermal_script.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/math_helpers.h"
+#include "runtime/support/math_helpers.h"
 #include "submodels/thermal/convection_correlations.h"
 #include "submodels/thermal/moist_air.h"
 #include "submodels/thermal/thermal.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/table_store.h"
+#include "runtime/data/table_store.h"
 #include "submodels/thermal/convection_correlations.h"
 #include "submodels/thermal/exchangers.h"
 #include "submodels/thermal/moist_air.h"

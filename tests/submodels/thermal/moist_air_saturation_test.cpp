@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/vex_alloc.h"
+#include "runtime/system/vex_alloc.h"
 #include "submodels/thermal/moist_air.h"
 #include "submodels/thermal/thermal_script.h"
 #include "tables/splines/grid_spline.h"

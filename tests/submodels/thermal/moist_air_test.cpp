@@ -8,9 +8,9 @@
 #include "fluids/gas/gas_registry.h"
 #include "fluids/thh/thh_registry.h"
 #include "fluids/thh/thh_report.h"
-#include "runtime/end_registry.h"
-#include "runtime/property_slots.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/property_slots.h"
+#include "runtime/system/vex_alloc.h"
 #include "submodels/thermal/moist_air.h"
 #include "submodels/thermal/thermal_script.h"
 

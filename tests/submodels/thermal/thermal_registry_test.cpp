@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/end_registry.h"
-#include "runtime/property_slots.h"
-#include "runtime/table_store.h"
+#include "runtime/data/table_store.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/property_slots.h"
 #include "submodels/thermal/thermal_script.h"
 #include "tables/splines/grid_spline.h"
 #include "tables/splines/grid_spline_eval.h"

@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/discontinuity.h"
-#include "runtime/fatal_stop.h"
-#include "runtime/global_system.h"
-#include "runtime/run_flags.h"
-#include "runtime/sim_options.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/run/run_flags.h"
+#include "runtime/run/sim_options.h"
+#include "runtime/system/fatal_stop.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/vex_alloc.h"
 #include "submodels/thermal/thermal.h"
 #include "submodels/thermal/thermal_materials.h"
 #include "support/current_system.h"

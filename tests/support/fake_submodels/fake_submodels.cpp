@@ -7,10 +7,10 @@
 #include <limits>
 #include <map>
 
-#include "runtime/discontinuity.h"
-#include "runtime/global_system.h"
-#include "runtime/model_data.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/params/model_data.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/vex_alloc.h"
 #include "submodels/electrical/electrical.h"
 #include "submodels/signal/signal.h"
 #include "submodels/storage/storage.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/global_system.h"
+#include "runtime/system/global_system.h"
 #include "tables/expressions/expression_test_support.h"
 
 namespace {

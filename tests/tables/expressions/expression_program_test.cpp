@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/fatal_stop.h"
+#include "runtime/system/fatal_stop.h"
 #include "tables/expressions/expression_internal.h"
 #include "tables/expressions/expression_test_support.h"
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/fatal_stop.h"
-#include "runtime/global_params.h"
-#include "runtime/property_slots.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/params/global_params.h"
+#include "runtime/system/fatal_stop.h"
+#include "runtime/system/property_slots.h"
+#include "runtime/system/vex_alloc.h"
 #include "tables/expressions/expression_test_support.h"
 
 namespace {

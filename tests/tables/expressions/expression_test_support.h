@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "runtime/construction/system_construction.h"
-#include "runtime/discontinuity.h"
-#include "runtime/end_registry.h"
-#include "runtime/global_system.h"
-#include "runtime/run_flags.h"
+#include "runtime/run/discontinuity.h"
+#include "runtime/run/run_flags.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/global_system.h"
 #include "support/capture.h"
 #include "tables/expressions/expression.h"
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/fatal_stop.h"
+#include "runtime/system/fatal_stop.h"
 #include "tables/files/linear_model_files.h"
 #include "tables/files/table_test_support.h"
 

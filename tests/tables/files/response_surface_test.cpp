@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/fatal_stop.h"
+#include "runtime/system/fatal_stop.h"
 #include "support/scratch_dir.h"
 #include "tables/files/table_test_support.h"
 #include "tables/splines/spline_reference_support.h"

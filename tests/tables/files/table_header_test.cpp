@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/cipher.h"
+#include "runtime/util/cipher.h"
 #include "tables/files/table_header.h"
 #include "tables/files/table_test_support.h"
 

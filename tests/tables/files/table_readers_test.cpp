@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/cipher.h"
-#include "runtime/fatal_stop.h"
-#include "runtime/table_store.h"
+#include "runtime/data/table_store.h"
+#include "runtime/system/fatal_stop.h"
+#include "runtime/util/cipher.h"
 #include "tables/files/table_files.h"
 #include "tables/files/table_header.h"
 #include "tables/files/table_readers.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/vex_alloc.h"
+#include "runtime/system/vex_alloc.h"
 #include "support/current_system.h"
 #include "tables/files/table_files.h"
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <random>
 
-#include "runtime/math_helpers.h"
-#include "solvers/sparse_matrix.h"
+#include "runtime/support/math_helpers.h"
+#include "solvers/linear/sparse_matrix.h"
 #include "tables/splines/grid_spline_cubic.h"
 #include "tables/splines/grid_spline_support.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/discontinuity.h"
+#include "runtime/run/discontinuity.h"
 #include "support/current_system.h"
 #include "tables/splines/grid_spline.h"
 #include "tables/splines/grid_spline_eval.h"

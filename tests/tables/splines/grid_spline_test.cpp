@@ -4,9 +4,9 @@
 #include <functional>
 #include <limits>
 
-#include "runtime/end_registry.h"
-#include "runtime/fatal_stop.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/fatal_stop.h"
+#include "runtime/system/vex_alloc.h"
 #include "tables/splines/grid_spline_support.h"
 
 namespace {

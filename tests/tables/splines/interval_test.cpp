@@ -1,6 +1,6 @@
 #include "tables/splines/interval.h"
 
-#include "runtime/discontinuity.h"
+#include "runtime/run/discontinuity.h"
 #include "support/current_system.h"
 
 #include <gtest/gtest.h>

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/end_registry.h"
-#include "runtime/fatal_stop.h"
-#include "runtime/global_system.h"
-#include "runtime/vex_alloc.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/system/fatal_stop.h"
+#include "runtime/system/global_system.h"
+#include "runtime/system/vex_alloc.h"
 #include "tables/splines/cubic_spline_1d.h"
 #include "tables/splines/grid_spline_support.h"
 #include "tables/splines/linear_spline_1d.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/fatal_stop.h"
+#include "runtime/system/fatal_stop.h"
 #include "tables/splines/cubic_spline_1d.h"
 #include "tables/splines/grid_spline_support.h"
 #include "tables/splines/linear_spline_1d.h"

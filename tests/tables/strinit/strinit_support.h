@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/discontinuity.h"
+#include "runtime/run/discontinuity.h"
 #include "tables/files/table_test_support.h"
 #include "tables/strinit/strinit.h"
 

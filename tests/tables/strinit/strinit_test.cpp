@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/fatal_stop.h"
-#include "runtime/table_store.h"
+#include "runtime/data/table_store.h"
+#include "runtime/system/fatal_stop.h"
 #include "tables/expressions/expression.h"
 #include "tables/files/table_header.h"
 #include "tables/splines/cubic_spline_1d.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/vex_alloc.h"
+#include "runtime/system/vex_alloc.h"
 #include "tables/expressions/expression.h"
 #include "tables/files/table_test_support.h"
 #include "tables/units/unit_conversion.h"

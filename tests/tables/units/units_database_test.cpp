@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/end_registry.h"
-#include "runtime/string_utils.h"
-#include "runtime/table_store.h"
+#include "runtime/data/table_store.h"
+#include "runtime/system/end_registry.h"
+#include "runtime/util/string_utils.h"
 #include "tables/files/table_files.h"
 #include "tables/files/table_test_support.h"
 #include "tables/units/unit_conversion.h"
