@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, runs each fuzz target briefly, builds everything with
+# Installs what is missing, checks that includes point down the layers of the system
+# (scripts/check_layers.py), runs each fuzz target briefly, builds everything with
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs every test (last, so that the
 # test summary closes the output). Fails when any step fails.
 set -euo pipefail
@@ -7,6 +8,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 bash scripts/setup.sh
 jobs=$(nproc)
+# Includes must point down the layers of the system; the check names any that point up.
+/usr/bin/python3 scripts/check_layers.py
 # Each phase says how long it took, so that the time the whole command takes can be followed.
 phase_start=$SECONDS
 phase_done() {
