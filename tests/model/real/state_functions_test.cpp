@@ -65,7 +65,7 @@ std::vector<RunPoint> RecordRunPoints(double tStart, const std::vector<std::pair
         p.after = after;
         recorder.points.push_back(p);
     }
-    std::ifstream in(std::string(VEX_TEST_SOURCE_DIR) + "/../model/parameters/main_job_inputs.csv");
+    std::ifstream in(std::string(VEX_TEST_SOURCE_DIR).append("/../model/parameters/main_job_inputs.csv"));
     std::stringstream csv;
     csv << in.rdbuf();
     InputTable table;
