@@ -127,6 +127,9 @@ struct DriverCase {
     std::vector<double> atol;
 };
 
+// The case by its problem: printed as bytes, its pointers would rename the test at every link.
+void PrintTo(const DriverCase& c, std::ostream* os) { *os << c.problem; }
+
 double Units(const std::vector<std::vector<double>>& ref, const std::vector<std::vector<double>>& got,
              const DriverCase& c) {
     double worst = 0.0;
