@@ -1,11 +1,12 @@
-// Grid splines against references measured in the same run:
+// Grid splines against references measured in the same run, and how a linear spline call scales:
 //  - spleval per point on a 3001-knot column, linear and cubic, over 1e6 sorted queries
 //    (the held interval moves a knot at a time) and 1e6 random ones, against one vectorised
 //    numpy.interp or CubicSpline(x)(xq) call; on a 51 x 3 grid against
 //    RegularGridInterpolator (linear); target ratio <= 1.0 each;
 //  - vexsplinitnd with 8 points on 1 to 5 axes: build time and peak resident memory as a
 //    ratio to cells x 4^e x 8 bytes (target <= 1.1 at 8^5), and the one-time creation of
-//    each Hermite matrix.
+//    each Hermite matrix;
+//  - intinvbm per call at 1 000 and at 200 000 knots, x sweeping the knots: target ratio <= 2.
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "tables/splines/grid_spline.h"
 #include "tables/splines/grid_spline_cubic.h"
 #include "tables/splines/grid_spline_eval.h"
+#include "tables/splines/linear_spline_1d.h"
 
 namespace {
 
@@ -248,6 +250,43 @@ int main() {
                         "-", matrixTime * 1e3);
         splfree(&handle);
     }
+
+    // ---- integral of 1/y -----------------------------------------------------------------
+    // The zero check of y is settled when the spline's integrals are made, so that a call
+    // costs an interval search: the time per call grows with the log of the knots, not with
+    // their number.
+    std::printf("\nintinvbm per call, x sweeping the knots, 1 000 against 200 000 knots (target ratio <= 2)\n");
+    std::printf("%-28s %12s\n", "knots", "ours [ns]");
+    auto inversePerCall = [&](int knots) {
+        std::vector<double> x(static_cast<std::size_t>(knots)), y(x.size());
+        for (int i = 0; i < knots; ++i) {
+            x[static_cast<std::size_t>(i)] = i;
+            y[static_cast<std::size_t>(i)] = 2.0 + std::sin(0.37 * i);
+        }
+        int n = knots, left = 1, right = 1;
+        int handle = CreateLinearSplineSpace(&n, x.data(), y.data(), &left, &right);
+        // x sweeps the knots as a model's argument moves, five calls per interval at either
+        // size, so that only the depth of the search and the size of the table differ.
+        const int perSweep = 5 * (knots - 1);
+        const int queries = perSweep * (1000000 / perSweep + 1);
+        std::vector<double> at(static_cast<std::size_t>(queries));
+        for (int q = 0; q < queries; ++q) at[static_cast<std::size_t>(q)] = (q % perSweep + uniform(rng)) / 5.0;
+        double first = at[0];
+        g_sink += intinvbm(&handle, &first);  // makes the table of integrals
+        const double time = Best([&] {
+            double total = 0.0;
+            for (double q : at) total += intinvbm(&handle, &q);
+            g_sink += total;
+        }, 5);
+        freelsp(&handle);
+        const double perCall = time * 1e9 / queries;
+        std::printf("%-28d %12.2f\n", knots, perCall);
+        return perCall;
+    };
+    const double small = inversePerCall(1000);
+    const double large = inversePerCall(200000);
+    std::printf("%-28s %12.2f\n", "ratio 200 000 / 1 000", large / small);
+
     std::printf("\n(checksum %g)\n", g_sink);
     return 0;
 }

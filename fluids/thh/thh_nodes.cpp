@@ -1,6 +1,7 @@
 #include "fluids/thh/thh_nodes.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -130,10 +131,12 @@ void tfcreatethhnode(ThhNode** node, int* handle) {
 
 namespace {
 
-// A handle arrives as a double: only one the int range holds (with room for the twin) can
-// name a node, and converting any other would be undefined.
+// A handle arrives as a double: only a whole number the int range holds (with room for the
+// twin) can name a node. Converting any other would be undefined, and truncating a fraction
+// would name a node the caller never had.
 int NodeIndex(double handle) {
-    if (!(handle >= static_cast<double>(INT_MIN) && handle < static_cast<double>(INT_MAX))) {
+    if (!(handle >= static_cast<double>(INT_MIN) && handle < static_cast<double>(INT_MAX)) ||
+        handle != std::trunc(handle)) {
         VexFprintf(stderr, "\nThermal-hydraulic node %g does not exist.\n", handle);
         thh_stop();
     }

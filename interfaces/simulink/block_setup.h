@@ -18,7 +18,11 @@ struct SimOptions;
 enum SFunctionWorkVectors {
     kPWorkSystem = 0,          // the model's system
     kPWorkOptions = 1,         // the options record read from the dialog parameters
-    kPWorkScratch = 2,         // derivatives of the variable-step callbacks' evaluations
+    // A third slot, a departure from the block's documented two (system and options): the
+    // variable-step outputs and zero crossings evaluate the model at every step into
+    // derivatives sized by the model. Kept here they are the block's own, made once with its
+    // model and freed with it, where they were an allocation per call.
+    kPWorkScratch = 2,
     kPWorkCount = 3,
     kIWorkClearCallbacks = 0,  // 1 once the clear callbacks have been installed
     kIWorkInitialised = 1,     // 1 once initialised; 0 while code is generated

@@ -61,7 +61,9 @@ IntegrateWork* PrepareWork(GlobalSystem* system) {
         work->machineEpsilon = dmacheps();
         work->lsoda = NewArray<LsodaWork>(1);
         system->residual = ResidualFromModel;
-        system->residualForUnknown = ResidualFromModelForState;
+        // Only a model with per-state evaluations has a per-unknown residual; without one the
+        // slot stays empty, so that every consumer builds its columns from full evaluations.
+        system->residualForUnknown = system->evaluateForState != nullptr ? ResidualFromModelForState : nullptr;
     }
     // LSODA starts every run afresh; its buffers stay.
     LsodaWork* lsoda = work->lsoda;

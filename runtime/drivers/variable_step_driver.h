@@ -22,6 +22,6 @@ void StartOutput(GlobalSystem* system, int* itol, int* istate, int64_t* disconti
                  double* nextOutputTime, double derivatives[], double eps, int progressMode, int continuing);
 
 // Residual slots: the model's derivatives minus yp (delta = f(t, y) - yp), and the same
-// from the per-state evaluation of one state.
+// from the per-state evaluation of one state (installed only for a model that has one).
 void ResidualFromModel(GlobalSystem* system, double t, double* y, double* yp, double* delta, int* flag);
 void ResidualFromModelForState(GlobalSystem* system, double t, double* y, double* yp, double* delta, int state);

@@ -1,5 +1,6 @@
 #include "tables/splines/linear_spline_1d.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -343,6 +344,14 @@ double intinvbm(int* handle, double* x) {
             b[k] = sum;
         }
         s->inverseIntegrals = b;
+        // Found once, so that a call checks the knots it passes by one comparison.
+        s->firstZero = n;
+        for (int k = 0; k < n; ++k) {
+            if (ZeroOrOtherSign(s->y[k], s->y[0])) {
+                s->firstZero = k;
+                break;
+            }
+        }
     }
     const double v = *x;
     const int i = FindInterval(x, s->x, &n);
@@ -351,13 +360,7 @@ double intinvbm(int* handle, double* x) {
                              : 0.0;
     // 1/y has no integral across a zero of y: the spline must keep the sign of y_0 from x_0
     // to x. Being linear between knots, it does when every knot passed and y at x do.
-    int zero = -1;
-    for (int k = 0; k <= i || k == 0; ++k) {
-        if (ZeroOrOtherSign(s->y[k], s->y[0])) {
-            zero = k;
-            break;
-        }
-    }
+    const int zero = s->firstZero <= std::max(i, 0) ? s->firstZero : -1;
     if (zero >= 0 || (i >= 0 && i < n - 1 && ZeroOrOtherSign(value, s->y[0]))) {
         VexFprintf(stderr, "\n\nCall to intinvbm with index %d at x = %g\n", *handle, v);
         VexFprintf(stderr, "This linear spline has y = %g at x = %g.\n", zero >= 0 ? s->y[zero] : value,

@@ -22,6 +22,8 @@ struct LinearSpline {
     double* slopes;            // n-1, made on first need
     double* integrals;         // n: integral from 0 to x_k, made on first need
     double* inverseIntegrals;  // n-1: integral of 1/y from x_0 to x_(k+1), made on first need
+    int firstZero;             // with inverseIntegrals: the first knot where y is zero or of the
+                               // other sign from y_0, n when there is none
     int leftIndicator;
     int rightIndicator;
     int heldValue;  // held intervals of the three evaluators, -2 until set

@@ -273,6 +273,10 @@ TEST_F(ThhNodes, HandlesOutsideTheIntegersAreRefused) {
         {-2147483649.0, "\nThermal-hydraulic node -2.14748e+09 does not exist.\n"},
         {7.0, "\nThermal-hydraulic node 7 does not exist.\n"},
         {-1.0, "\nThermal-hydraulic node -1 does not exist.\n"},
+        // A fraction would otherwise be truncated to a node the caller never had.
+        {-0.5, "\nThermal-hydraulic node -0.5 does not exist.\n"},
+        {3.7, "\nThermal-hydraulic node 3.7 does not exist.\n"},
+        {0.25, "\nThermal-hydraulic node 0.25 does not exist.\n"},
     };
     for (const Case& c : cases) {
         double h = c.handle;

@@ -2,11 +2,13 @@
 // tight Radau solution (tests/solvers/ode/lsoda_reference.py), outputs at every communication
 // time and the final row, advances that end at once, a shortened communication interval,
 // stop requests, linear-model files at the times of a ".la" file, the residual slots, and
-// the stabilizing run that is not available yet.
+// stabilizing runs, also of a model without per-state evaluations.
 #include "runtime/construction/system_construction.h"
 #include "runtime/drivers/variable_step_driver.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -124,6 +126,9 @@ struct DriverCase {
     double rtol;
     std::vector<double> atol;
 };
+
+// The case by its problem: printed as bytes, its pointers would rename the test at every link.
+void PrintTo(const DriverCase& c, std::ostream* os) { *os << c.problem; }
 
 double Units(const std::vector<std::vector<double>>& ref, const std::vector<std::vector<double>>& got,
              const DriverCase& c) {
@@ -409,6 +414,61 @@ TEST_F(DriverTest, StabilizingRunStartsFromTheSteadyState) {
     }
     EXPECT_EQ(system_->states[2], 5.0);
     EXPECT_EQ(isstabrun(), 0);
+}
+
+// A model without per-state evaluations gets no per-unknown residual, so that the steady
+// state's Newton matrix is built from full evaluations: its stabilizing run ends where the
+// same run with per-state evaluations ends. Before, the empty evaluation was called. Each
+// run has a process of its own, as a run of the block has: the steady-state iteration keeps
+// arrays from one call of the process to the next, so a second run would not start alike.
+TEST_F(DriverTest, StabilizingRunWithoutPerStateEvaluationsBuildsFromFullOnes) {
+    struct Outcome {
+        int guard = -1, started = -1, advanced = -1, perStateSlot = -1;
+        double states[8] = {};
+        char err[256] = {};
+    };
+    auto run = [&](bool perState) {
+        Outcome o;
+        int fds[2];
+        if (pipe(fds) != 0) return o;
+        const pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            CaptureOutput();
+            GlobalSystem* system = MakeProblemSystem(*ode::FindProblem("hires"));
+            if (!perState) system->evaluateForState = nullptr;
+            PrepareRun(system, 1.0, 0.5, {1e-6}, 1e-6, kRunStabilizing | kRunDynamic);
+            o.guard = VexGuard(system, [&] {
+                o.started = Integrate(system, 0.0, 0.0);
+                o.advanced = Advance(system, 0.5);
+            });
+            o.perStateSlot = system->residualForUnknown != nullptr ? 1 : 0;
+            std::copy(system->states, system->states + 8, o.states);
+            std::snprintf(o.err, sizeof o.err, "%s", Captured().err.c_str());
+            const bool written = write(fds[1], &o, sizeof o) == static_cast<ssize_t>(sizeof o);
+            _exit(written ? 0 : 1);
+        }
+        close(fds[1]);
+        Outcome got;
+        const bool read_all = child > 0 && read(fds[0], &got, sizeof got) == static_cast<ssize_t>(sizeof got);
+        close(fds[0]);
+        int status = -1;
+        if (child > 0) waitpid(child, &status, 0);
+        EXPECT_TRUE(read_all && WIFEXITED(status) && WEXITSTATUS(status) == 0) << perState;
+        return got;
+    };
+    const Outcome full = run(false);
+    const Outcome reference = run(true);
+    EXPECT_EQ(full.perStateSlot, 0);
+    EXPECT_EQ(reference.perStateSlot, 1);
+    EXPECT_EQ(full.guard, 0);
+    EXPECT_EQ(full.guard, reference.guard);
+    EXPECT_EQ(full.started, reference.started);
+    EXPECT_EQ(full.advanced, reference.advanced);
+    EXPECT_STREQ(reference.err, "");  // the steady state is found
+    EXPECT_STREQ(full.err, reference.err);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_NEAR(full.states[i], reference.states[i], 1e-9 * std::fabs(reference.states[i])) << i;
 }
 
 // Every allocation of the run preparation failing in turn: the allocation stop of the
