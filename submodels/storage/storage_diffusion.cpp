@@ -52,6 +52,9 @@ struct WarburgChains {
     int count;
 };
 
+// Chains built in the process, which shows a kept chain copied back rather than built again.
+long g_warburgChainBuilds = 0;
+
 void ReleaseWarburgChains(int, void*) {
     GlobalSystem* system = GetGlobalSystem();
     if (system == nullptr) return;
@@ -322,7 +325,10 @@ double ESSWarburgCapacitance(int N, int i, double f, double e, double d, double 
     return 1.0 / (S * d * w0);
 }
 
+long ESSWarburgChainBuildCount() { return g_warburgChainBuilds; }
+
 int ESSWarburgRCChain(int N, double* wlp, double* rwlp, double* whp, double* Rdiff, double* Cdiff) {
+    ++g_warburgChainBuilds;
     if (N <= 0) return Fail("number of diffusion lumped states must greater than 1.\n");
     const double w0 = *wlp / 11.6;
     const double d = 6.1 * *rwlp;

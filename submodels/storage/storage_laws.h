@@ -92,6 +92,9 @@ int ESSWarburgFromTimeCoefficient_(double* dssr, double* dtc, double* wlp, doubl
 // ESSDiffusion3_ keeps each cell's last chain for the run under this registry name.
 inline constexpr char kESSWarburgChainsEntry[] = "ESS_Warburg_Chains";
 int ESSWarburgRCChain(int N, double* wlp, double* rwlp, double* whp, double* Rdiff, double* Cdiff);
+// Test hook: the number of chains ESSWarburgRCChain has built since the process started, which
+// shows a kept chain being copied back rather than built again.
+long ESSWarburgChainBuildCount();
 double ESSWarburgCoefficient(int N, int i, int k, double x, double b);
 double ESSWarburgPulsation(int i, double w0, double e);
 double ESSWarburgCapacitance(int N, int i, double f, double e, double d, double w0);

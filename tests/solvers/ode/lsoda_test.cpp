@@ -23,8 +23,16 @@ namespace {
 
 class LsodaTest : public testing::Test {
 protected:
-    void SetUp() override { CaptureOutput(); }
-    void TearDown() override { FreeModelSystem(system_); }
+    void SetUp() override {
+        CaptureOutput();
+        published_ = LsodaPublishedMethod();
+    }
+    // The published-method setting is process-wide: a case that stops at a failed assertion
+    // must not leave it set for the cases after it.
+    void TearDown() override {
+        LsodaUsePublishedMethod(published_);
+        FreeModelSystem(system_);
+    }
     GlobalSystem* Problem(const char* name) {
         system_ = MakeProblemSystem(*ode::FindProblem(name));
         return system_;
@@ -34,6 +42,7 @@ protected:
         return system_;
     }
     GlobalSystem* system_ = nullptr;
+    int published_ = 0;
 };
 
 // Table of the start-up and continuation rules.
@@ -405,10 +414,13 @@ TEST_F(LsodaTest, LateFailuresEndTheCallWithTheirMessages) {
 
 // Where the published switch test would keep Adams for want of a stiffness estimate, the
 // integrator tries BDF at every step whose run step count is a multiple of 100; the test
-// setting of the published method never does.
+// setting of the published method never does. On the quadrature BDF gives way to Adams again
+// well within 100 steps, so every one of those steps switches, not only the first.
 TEST_F(LsodaTest, AdamsIsSwitchedToBdfAtEveryHundredthStep) {
+    constexpr int kSteps = 450;
     for (const int published : {0, 1}) {
-        GlobalSystem* system = MakeProblemSystem(kQuadrature);
+        SCOPED_TRACE(published);
+        GlobalSystem* system = system_ = MakeProblemSystem(kQuadrature);
         system->initialStep = 1e-3;
         LsodaUsePublishedMethod(published);
         std::vector<int> switches;
@@ -416,7 +428,7 @@ TEST_F(LsodaTest, AdamsIsSwitchedToBdfAtEveryHundredthStep) {
         {
             LsodaHarness h(system, 1e-3, {1e-6});
             ASSERT_EQ(h.Start(1e-3), 2);
-            while (h.stepCount < 450) {
+            while (h.stepCount < kSteps) {
                 const int before = h.w.meth;
                 ASSERT_EQ(h.Call(std::nextafter(h.w.tn, 1e300)), 2);
                 if (before == 1 && h.w.meth == 2) switches.push_back(h.stepCount);
@@ -425,6 +437,7 @@ TEST_F(LsodaTest, AdamsIsSwitchedToBdfAtEveryHundredthStep) {
         }
         LsodaUsePublishedMethod(0);
         FreeModelSystem(system);
+        system_ = nullptr;
         if (published) {
             EXPECT_TRUE(switches.empty());
             EXPECT_EQ(bdfSteps, 0);
@@ -434,6 +447,9 @@ TEST_F(LsodaTest, AdamsIsSwitchedToBdfAtEveryHundredthStep) {
             EXPECT_GT(bdfSteps, 0);
             // The step count is advanced after the step: the switching step is the 101st, 201st ...
             for (int at : switches) EXPECT_EQ(at % 100, 1) << at;
+            std::vector<int> everyHundredth;
+            for (int at = 101; at <= kSteps; at += 100) everyHundredth.push_back(at);
+            EXPECT_EQ(switches, everyHundredth);
         }
     }
 }

@@ -104,7 +104,9 @@ int Diffusion(int modeling, int N, double T, WarburgLaws& laws, WarburgValues& w
 
 // A cell keeps its chain while the law values behind it stay the same: what it gets is, bit for
 // bit, the chain built afresh from those values, whatever it did with its arrays in between,
-// whichever other cell evaluated meanwhile and whatever N it asks for.
+// whichever other cell evaluated meanwhile and whatever N it asks for. And it is copied back, not
+// built again: a cell builds a chain only when N or a value behind it has changed since its last
+// evaluation (both cells' pulsation inputs follow the temperature).
 TEST_F(Laws, WarburgChainOfACellIsKeptWhileItsInputsAreUnchanged) {
     WarburgLaws a, b;
     ASSERT_TRUE(a.Open(3, "1", "1", "0.001*(1+0.01*Temp)", "0.1", "1000"));
@@ -114,16 +116,21 @@ TEST_F(Laws, WarburgChainOfACellIsKeptWhileItsInputsAreUnchanged) {
         WarburgLaws* laws;
         int modeling, N;
         double T;
+        bool built;
     };
-    const Step steps[] = {{&a, 3, 40, 25}, {&a, 3, 40, 25}, {&b, 4, 40, 25}, {&a, 3, 40, 25}, {&a, 3, 40, 30},
-                          {&b, 4, 40, 25}, {&b, 4, 40, 35}, {&a, 3, 40, 30}, {&a, 3, 60, 30}, {&a, 3, 60, 30},
-                          {&a, 3, 40, 30}, {&b, 4, 12, 35}, {&b, 4, 12, 35}};
+    const Step steps[] = {
+        {&a, 3, 40, 25, true},  {&a, 3, 40, 25, false}, {&b, 4, 40, 25, true},  {&a, 3, 40, 25, false},
+        {&a, 3, 40, 30, true},  {&b, 4, 40, 25, false}, {&b, 4, 40, 35, true},  {&a, 3, 40, 30, false},
+        {&a, 3, 60, 30, true},  {&a, 3, 60, 30, false}, {&a, 3, 40, 30, true},  {&b, 4, 12, 35, true},
+        {&b, 4, 12, 35, false}, {&b, 4, 12, 35, false}, {&a, 3, 40, 30, false}, {&b, 4, 12, 35, false}};
     int k = 0;
     for (const Step& step : steps) {
         SCOPED_TRACE(k++);
         std::vector<double> R(step.N, -1.0), C(step.N, -1.0), freshR(step.N), freshC(step.N);
         WarburgValues w;
+        const long builds = ESSWarburgChainBuildCount();
         ASSERT_EQ(Diffusion(step.modeling, step.N, step.T, *step.laws, w, R.data(), C.data()), 1) << Captured().err;
+        EXPECT_EQ(ESSWarburgChainBuildCount() - builds, step.built ? 1 : 0);
         ASSERT_NE(GetRegistryEntry(s, kESSWarburgChainsEntry, 0), nullptr);
         ASSERT_EQ(ESSWarburgRCChain(step.N, &w.wlp, &w.rwlp, &w.whp, freshR.data(), freshC.data()), 1);
         EXPECT_EQ(std::memcmp(R.data(), freshR.data(), sizeof(double) * step.N), 0);
