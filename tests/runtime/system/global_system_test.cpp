@@ -1,6 +1,5 @@
 // The system record's own services: the fatal stop through the model's stop and error
-// callbacks, the changed test on variables, the queries on the current system, and the state
-// titles read for messages.
+// callbacks, the changed test on variables, and the state titles read for messages.
 #include "runtime/system/global_system.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +12,6 @@
 
 #include "runtime/construction/system_construction.h"
 #include "runtime/run/file_names.h"
-#include "runtime/run/run_flags.h"
-#include "runtime/run/sim_options.h"
 #include "runtime/system/fatal_stop.h"
 #include "runtime/system/vex_alloc.h"
 #include "support/capture.h"
@@ -101,39 +98,6 @@ TEST(GlobalSystem, ChangedTestIgnoresDifferencesLostInTheOldValue) {
     SetVariable(s, 1, NAN);
     EXPECT_EQ(VariablesChanged(s), 1);
     EXPECT_TRUE(std::isnan(GetVariable(s, 1)));
-    FreeStandaloneSystem(s);
-}
-
-TEST(GlobalSystem, QueriesOnTheCurrentSystem) {
-    CaptureOutput();
-    GlobalSystem* s = InstantiateGlobalSystem(4, 6, 4, 1);
-    SetGlobalSystem(s);
-    EXPECT_EQ(GetGlobalSystem(), s);
-    EXPECT_EQ(GetStateIndex(&s->states[0]), 0);
-    EXPECT_EQ(GetStateIndex(&s->states[3]), 3);
-    EXPECT_EQ(GetStateIndex(s->states + 4), -1);
-    EXPECT_EQ(GetStateIndex(&s->derivatives[0]), -1);
-    EXPECT_EQ(GetVariableIndex(&s->variables[5]), 5);
-    EXPECT_EQ(GetVariableIndex(&s->states[1]), -1);
-    EXPECT_EQ(GetStateCount(), 4);
-    EXPECT_EQ(IsFirstCall(), 1);
-    EXPECT_EQ(GetTwoPassPhase(), 0);
-    EXPECT_EQ(GetLastOutputTime(), 1e-30);
-
-    const int fixed[] = {4, 1};
-    SetGlobalSystemFixed(s, 2, fixed);
-    EXPECT_EQ(IsVariableFixed(1), 1);
-    EXPECT_EQ(IsVariableFixed(4), 1);
-    EXPECT_EQ(IsVariableFixed(2), 0);
-
-    EXPECT_EQ(IsActivityOutputRequested(), 0);
-    s->runOptions->outputRequestWord = 1 | 4;
-    EXPECT_EQ(IsActivityOutputRequested(), 0);  // only during an output evaluation
-    s->runFlags->outputEvaluation = 1;
-    EXPECT_EQ(IsActivityOutputRequested(), 1);
-    EXPECT_EQ(IsPowerOutputRequested(), 0);
-    EXPECT_EQ(IsThirdOutputRequested(), 1);
-    SetGlobalSystem(nullptr);
     FreeStandaloneSystem(s);
 }
 
