@@ -1,3 +1,6 @@
+// The run flags: the run type and the queries on it that submodels ask, the run-state marks,
+// the fixed-step and Krylov-integrator settings, and the output requests with the other queries
+// on the current system.
 #include "runtime/run/run_flags.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "runtime/construction/system_construction.h"
 #include "runtime/run/file_names.h"
 #include "runtime/run/run_statistics.h"
+#include "runtime/run/sim_options.h"
 #include "runtime/system/end_registry.h"
 #include "runtime/system/fatal_stop.h"
 #include "runtime/system/global_system.h"
@@ -261,6 +266,39 @@ TEST_F(RunFlagsTest, IterativeSolverOptionsForFortyOneUnknowns) {
     info[17 - 1] = 0;
     SetIterativeSolverWork(iwork.data(), rwork.data(), info, marks, 5, 2);
     EXPECT_EQ(iwork[32 - 1], -7);
+}
+
+TEST(GlobalSystem, QueriesOnTheCurrentSystem) {
+    CaptureOutput();
+    GlobalSystem* s = InstantiateGlobalSystem(4, 6, 4, 1);
+    SetGlobalSystem(s);
+    EXPECT_EQ(GetGlobalSystem(), s);
+    EXPECT_EQ(GetStateIndex(&s->states[0]), 0);
+    EXPECT_EQ(GetStateIndex(&s->states[3]), 3);
+    EXPECT_EQ(GetStateIndex(s->states + 4), -1);
+    EXPECT_EQ(GetStateIndex(&s->derivatives[0]), -1);
+    EXPECT_EQ(GetVariableIndex(&s->variables[5]), 5);
+    EXPECT_EQ(GetVariableIndex(&s->states[1]), -1);
+    EXPECT_EQ(GetStateCount(), 4);
+    EXPECT_EQ(IsFirstCall(), 1);
+    EXPECT_EQ(GetTwoPassPhase(), 0);
+    EXPECT_EQ(GetLastOutputTime(), 1e-30);
+
+    const int fixed[] = {4, 1};
+    SetGlobalSystemFixed(s, 2, fixed);
+    EXPECT_EQ(IsVariableFixed(1), 1);
+    EXPECT_EQ(IsVariableFixed(4), 1);
+    EXPECT_EQ(IsVariableFixed(2), 0);
+
+    EXPECT_EQ(IsActivityOutputRequested(), 0);
+    s->runOptions->outputRequestWord = 1 | 4;
+    EXPECT_EQ(IsActivityOutputRequested(), 0);  // only during an output evaluation
+    s->runFlags->outputEvaluation = 1;
+    EXPECT_EQ(IsActivityOutputRequested(), 1);
+    EXPECT_EQ(IsPowerOutputRequested(), 0);
+    EXPECT_EQ(IsThirdOutputRequested(), 1);
+    SetGlobalSystem(nullptr);
+    FreeStandaloneSystem(s);
 }
 
 }  // namespace
