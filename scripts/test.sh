@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks that includes point down the layers of the system
-# (scripts/check_layers.py), runs each fuzz target briefly, builds everything with
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs every test (last, so that the
-# test summary closes the output). Fails when any step fails.
+# Installs what is missing, tests the layer check (tests/scripts/) and checks that includes
+# point down the layers of the system (scripts/check_layers.py), runs each fuzz target
+# briefly, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs
+# every test (last, so that the test summary closes the output). Fails when any step fails.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 bash scripts/setup.sh
 jobs=$(nproc)
-# Includes must point down the layers of the system; the check names any that point up.
+# Includes must point down the layers of the system; the check names any that point up or
+# name no file. Its own tests run first: a check that no longer bites would pass any tree.
+/usr/bin/python3 tests/scripts/check_layers_test.py
 /usr/bin/python3 scripts/check_layers.py
 # Each phase says how long it took, so that the time the whole command takes can be followed.
 phase_start=$SECONDS
