@@ -5,7 +5,6 @@
 
 #include "runtime/run/discontinuity.h"
 #include "runtime/run/run_state.h"
-#include "runtime/support/math_helpers.h"
 #include "runtime/system/global_system.h"
 #include "runtime/util/numeric_utils.h"
 #include "solvers/linear/banded_lu.h"

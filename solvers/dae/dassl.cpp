@@ -10,7 +10,6 @@
 #include "runtime/run/run_state.h"
 #include "runtime/run/run_statistics.h"
 #include "runtime/run/state_copy.h"
-#include "runtime/support/math_helpers.h"
 #include "runtime/system/global_system.h"
 #include "runtime/system/message_path.h"
 #include "runtime/util/numeric_utils.h"

@@ -1,7 +1,10 @@
 #include "solvers/linear/dense_lu.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "runtime/system/message_path.h"
+#include "runtime/system/vex_alloc.h"
 #include "runtime/util/numeric_utils.h"
 
 extern "C" {
@@ -190,4 +193,25 @@ void dgeco(double* a0, int n, int* ipvt0, double* rcond, double* z0, int* info) 
         *rcond = 0.0;
         *info = 1;
     }
+}
+
+int matsol(int* n, double A[], double b[], double x[]) {
+    int size = *n;
+    if (size <= 0) return 1;
+    int* pivots = static_cast<int*>(VexMalloc(sizeof(int) * size));
+    if (pivots == nullptr) {
+        AllocFailure("matsol");
+        return 0;
+    }
+    int info = 0;
+    dgefa(A, n, pivots, &info);
+    if (info != 0) {
+        std::fill(x, x + size, 0.0);
+        VexFree(pivots);
+        return 0;
+    }
+    std::copy(b, b + size, x);
+    dgesl(A, n, pivots, x);
+    VexFree(pivots);
+    return 1;
 }

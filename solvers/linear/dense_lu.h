@@ -1,4 +1,5 @@
-// Dense LU factorisation with partial pivoting, solve and reciprocal condition estimate.
+// Dense LU factorisation with partial pivoting, solve and reciprocal condition estimate,
+// and matsol, which factorises and solves in one call.
 // Matrices are n x n, column-major with leading dimension n; pivot indices are 1-based.
 #pragma once
 
@@ -13,3 +14,6 @@ void dgesl(double* a, int* n, int* ipvt, double* b);
 // vector of n doubles. info: the zero pivot of dgefa, or 1 when rcond is negligible
 // against 1 or the matrix is zero.
 void dgeco(double* a, int n, int* ipvt, double* rcond, double* z, int* info);
+// Solves A x = b (A column-major n x n, overwritten by its LU factors; b kept).
+// 1 on success; 0 with x = 0 when a pivot is zero.
+int matsol(int* n, double A[], double b[], double x[]);

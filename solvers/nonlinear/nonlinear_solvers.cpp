@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "runtime/support/math_helpers.h"
 #include "runtime/system/message_path.h"
 #include "runtime/system/vex_alloc.h"
 #include "runtime/util/numeric_utils.h"

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "runtime/run/discontinuity.h"
-#include "runtime/support/math_helpers.h"
 #include "runtime/system/message_path.h"
+#include "runtime/util/numeric_utils.h"
 #include "submodels/storage/storage_laws.h"
 #include "tables/strinit/strinit.h"
 

@@ -6,7 +6,7 @@
 
 #include "fluids/gas/gas_properties.h"
 #include "fluids/thh/thh_laws.h"
-#include "runtime/support/math_helpers.h"
+#include "solvers/linear/dense_lu.h"
 #include "submodels/thermal/exchangers.h"
 #include "submodels/thermal/moist_air.h"
 #include "submodels/thermal/moist_air_fluids.h"

@@ -6,8 +6,8 @@
 
 #include "runtime/run/discontinuity.h"
 #include "runtime/run/run_flags.h"
-#include "runtime/support/math_helpers.h"
 #include "runtime/system/message_path.h"
+#include "runtime/util/numeric_utils.h"
 #include "submodels/submodel_checks.h"
 #include "submodels/thermal/convection_correlations.h"
 #include "submodels/thermal/gas_convection.h"

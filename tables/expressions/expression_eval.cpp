@@ -8,6 +8,7 @@
 #include "runtime/system/global_system.h"
 #include "runtime/system/message_path.h"
 #include "runtime/system/vex_alloc.h"
+#include "runtime/util/numeric_utils.h"
 #include "tables/expressions/expression.h"
 #include "tables/expressions/expression_internal.h"
 

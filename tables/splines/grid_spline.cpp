@@ -4,10 +4,10 @@
 #include <cstring>
 #include <limits>
 
-#include "runtime/support/math_helpers.h"
 #include "runtime/system/end_registry.h"
 #include "runtime/system/message_path.h"
 #include "runtime/system/vex_alloc.h"
+#include "runtime/util/numeric_utils.h"
 #include "tables/splines/grid_spline_cubic.h"
 #include "tables/splines/interval.h"
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "runtime/support/math_helpers.h"
 #include "runtime/system/message_path.h"
 #include "runtime/system/vex_alloc.h"
+#include "solvers/linear/dense_lu.h"
 #include "solvers/linear/sparse_matrix.h"
 #include "tables/splines/grid_spline.h"
 #include "tables/splines/interval.h"

@@ -6,11 +6,11 @@
 #include <limits>
 
 #include "runtime/run/discontinuity.h"
-#include "runtime/support/math_helpers.h"
 #include "runtime/system/end_registry.h"
 #include "runtime/system/global_system.h"
 #include "runtime/system/message_path.h"
 #include "runtime/system/vex_alloc.h"
+#include "runtime/util/numeric_utils.h"
 #include "tables/splines/cubic_spline_1d.h"
 #include "tables/splines/interval.h"
 #include "tables/splines/linear_spline_1d.h"

@@ -19,10 +19,10 @@
 #include "fluids/tpf/saturation/tpf_spinodal.h"
 #include "fluids/tpf/tpf_fluid.h"
 #include "fluids/tpf/transport/tpf_transport.h"
-#include "runtime/support/math_helpers.h"
 #include "runtime/system/global_system.h"
 #include "runtime/system/message_path.h"
 #include "runtime/system/vex_alloc.h"
+#include "solvers/linear/dense_lu.h"
 #include "solvers/nonlinear/nonlinear_solvers.h"
 #include "tables/splines/grid_spline_eval.h"
 

@@ -9,8 +9,8 @@
 #include "fluids/tpf/tpf_properties.h"
 #include "runtime/run/discontinuity.h"
 #include "runtime/run/run_flags.h"
-#include "runtime/support/math_helpers.h"
 #include "runtime/system/global_system.h"
+#include "solvers/linear/dense_lu.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfenv>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -9,6 +11,9 @@
 #include <cstring>
 #include <limits>
 #include <vector>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace {
 
@@ -115,6 +120,167 @@ TEST(NumericUtils, FullJacobianFlagIsSetOnceAndStays) {
     EXPECT_EQ(IsFullJacobianEval(), 1);
     SetFullJacobianEval();
     EXPECT_EQ(IsFullJacobianEval(), 1);
+}
+
+double Tanh(double a, double b, double x, double x1, double x2) { return TanhTransition(&a, &b, &x, &x1, &x2); }
+double Step9(double a, double b, double x, double x1, double x2) { return SmoothStep9(&a, &b, &x, &x1, &x2); }
+double Step5(double a, double b, double x, double x1, double x2) { return SmoothStep5(&a, &b, &x, &x1, &x2); }
+double SAbs(double x, double e) { return SmoothAbs(&x, &e); }
+double SMin(double x, double m, double a) { return SmoothMin(&x, &m, &a); }
+double SMax(double x, double m, double a) { return SmoothMax(&x, &m, &a); }
+double SLimit(double x, double lo, double hi, double a) { return SmoothLimit(&x, &lo, &hi, &a); }
+double Round(double x) { return RoundHalfUp(&x); }
+
+TEST(MathHelpersPure, TanhTransitionBlendsBetweenTheTwoValues) {
+    struct Case {
+        double x, x1, x2, expected;
+    };
+    const double lowEnd = (1.0 + std::tanh(-4.0)) * 10.0 / 2.0;  // a = 0, b = 10
+    const Case cases[] = {
+        {1.0, 1.0, 3.0, lowEnd},
+        {2.0, 1.0, 3.0, 5.0},
+        {3.0, 1.0, 3.0, 10.0 - lowEnd},
+        {2.0, 3.0, 1.0, 5.0},  // the ends may come in either order
+        {1.5, 1.0, 3.0, 5.0 * (1.0 + std::tanh(-2.0))},
+        {100.0, 1.0, 3.0, 10.0},
+        {-100.0, 1.0, 3.0, 0.0},
+        {2.0000001, 2.0, 2.0, 10.0},  // a step at a single point
+        {1.9999999, 2.0, 2.0, 0.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(Tanh(0.0, 10.0, c.x, c.x1, c.x2), c.expected, 1e-12) << "x " << c.x << " [" << c.x1 << ", " << c.x2
+                                                                         << "]";
+}
+
+TEST(MathHelpersPure, SmoothStepsMatchTheirPolynomialsAndAreFlatAtTheEnds) {
+    // Reference polynomials written in powers of u, independent of the factored forms.
+    auto ref9 = [](double u) {
+        return 1.0 - 126.0 * std::pow(u, 5) + 420.0 * std::pow(u, 6) - 540.0 * std::pow(u, 7) +
+               315.0 * std::pow(u, 8) - 70.0 * std::pow(u, 9);
+    };
+    auto ref5 = [](double u) {
+        return 1.0 - 7.0 * u * u + 18.0 * std::pow(u, 3) - 20.0 * std::pow(u, 4) + 8.0 * std::pow(u, 5);
+    };
+    const double a = 3.0, b = -1.0, x1 = 2.0, x2 = 6.0;
+    for (double u : {0.0, 0.1, 0.25, 0.5, 0.7, 0.9, 1.0}) {
+        double x = x1 + u * (x2 - x1);
+        EXPECT_NEAR(Step9(a, b, x, x1, x2), b + (a - b) * ref9(u), 1e-12) << "u " << u;
+        EXPECT_NEAR(Step5(a, b, x, x1, x2), b + (a - b) * ref5(u), 1e-12) << "u " << u;
+    }
+    EXPECT_EQ(Step9(a, b, 1.0, x1, x2), a);
+    EXPECT_EQ(Step9(a, b, 7.0, x1, x2), b);
+    EXPECT_EQ(Step5(a, b, 1.0, x1, x2), a);
+    EXPECT_EQ(Step5(a, b, 7.0, x1, x2), b);
+    // Both join the constant ends with zero slope: departures shrink like h^5 and h^2.
+    const double h = 1e-2;
+    EXPECT_LT(std::fabs(Step9(a, b, x1 + h, x1, x2) - a), 1e-9);
+    EXPECT_LT(std::fabs(Step9(a, b, x2 - h, x1, x2) - b), 1e-9);
+    const double d1 = std::fabs(Step5(a, b, x1 + h, x1, x2) - a);
+    const double d2 = std::fabs(Step5(a, b, x1 + h / 2, x1, x2) - a);
+    EXPECT_NEAR(d1 / d2, 4.0, 0.1);
+}
+
+TEST(MathHelpersPure, SmoothAbsMinMaxAndLimit) {
+    struct AbsCase {
+        double x, e, expected;
+    };
+    for (AbsCase c : {AbsCase{0.0, 0.1, 0.05}, AbsCase{0.1, 0.1, 0.1}, AbsCase{-0.1, 0.1, 0.1},
+                      AbsCase{0.05, 0.1, 0.0625}, AbsCase{-0.3, 0.1, 0.3}, AbsCase{2.0, 0.1, 2.0}})
+        EXPECT_DOUBLE_EQ(SAbs(c.x, c.e), c.expected) << "x " << c.x;
+
+    // The blend is the quadratic through the band: m - a/4 at its centre, and it joins
+    // the two branches with matching value and slope.
+    for (double m : {1.0, -2.0, 0.0}) {
+        for (double a : {0.5, 0.01}) {
+            EXPECT_NEAR(SMin(m, m, a), m - a / 4.0, 1e-12);
+            EXPECT_NEAR(SMax(m, m, a), m + a / 4.0, 1e-12);
+            EXPECT_EQ(SMin(m + a + 1.0, m, a), m);
+            EXPECT_EQ(SMin(m - a - 1.0, m, a), m - a - 1.0);
+            EXPECT_EQ(SMax(m - a - 1.0, m, a), m);
+            EXPECT_EQ(SMax(m + a + 1.0, m, a), m + a + 1.0);
+            const double h = a * 1e-4;
+            for (double edge : {m - a, m + a}) {
+                EXPECT_NEAR(SMin(edge - h, m, a), std::min(edge - h, m), 1e-6 * a) << m << " " << a;
+                EXPECT_NEAR(SMin(edge + h, m, a), std::min(edge + h, m), 1e-6 * a) << m << " " << a;
+            }
+            // Monotone non-decreasing through the band.
+            double previous = SMin(m - a, m, a);
+            for (int k = 1; k <= 20; ++k) {
+                double v = SMin(m - a + k * (2 * a / 20), m, a);
+                EXPECT_GE(v, previous - 1e-15);
+                previous = v;
+            }
+        }
+    }
+    // Large values with a narrow band: the blend must stay a smooth minimum, never above
+    // either branch and never falling, to within a few units in the last place of m.
+    for (double m : {1e5, 2e5, 1e7}) {
+        for (double a : {1e-3, 1e-2}) {
+            const double ulp = std::nextafter(m, 2.0 * m) - m;
+            double previous = -std::numeric_limits<double>::infinity();
+            for (int k = 0; k <= 200; ++k) {
+                const double x = m - a + k * (2.0 * a / 200);
+                const double v = SMin(x, m, a);
+                const long double u = static_cast<long double>(x) - (static_cast<long double>(m) - a);
+                const long double exact = x - u * u / (4.0L * a);
+                EXPECT_LE(v, std::min(x, m)) << m << " " << a << " " << x;
+                EXPECT_GE(v, previous) << m << " " << a << " " << x;
+                EXPECT_NEAR(v, static_cast<double>(exact), 4.0 * ulp) << m << " " << a << " " << x;
+                EXPECT_NEAR(SMax(-x, -m, a), -v, 4.0 * ulp);
+                previous = v;
+            }
+        }
+    }
+
+    EXPECT_EQ(SLimit(5.0, 0.0, 1.0, 0.1), 1.0);
+    EXPECT_EQ(SLimit(-5.0, 0.0, 1.0, 0.1), 0.0);
+    EXPECT_EQ(SLimit(0.5, 0.0, 1.0, 0.1), 0.5);
+    EXPECT_NEAR(SLimit(1.0, 0.0, 1.0, 0.1), 1.0 - 0.025, 1e-12);
+    EXPECT_NEAR(SLimit(0.0, 0.0, 1.0, 0.1), 0.025, 1e-12);
+}
+
+TEST(MathHelpersPure, RoundHalfUpAndFiniteness) {
+    struct Case {
+        double x, expected;
+    };
+    for (Case c : {Case{2.5, 3}, Case{-2.5, -2}, Case{2.4, 2}, Case{2.6, 3}, Case{-2.6, -3}, Case{0.5, 1},
+                   Case{-0.5, 0}, Case{3.0, 3}, Case{-3.0, -3}, Case{1e300, 1e300}})
+        EXPECT_EQ(Round(c.x), c.expected) << "x " << c.x;
+
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(IsNotFinite(1.0), 0);
+    EXPECT_EQ(IsNotFinite(DBL_MAX), 0);
+    EXPECT_EQ(IsNotFinite(inf), 1);
+    EXPECT_EQ(IsNotFinite(-inf), 1);
+    EXPECT_EQ(IsNotFinite(nan), 1);
+    double v[] = {1.0, 2.0, nan, inf};
+    EXPECT_EQ(FirstNotFinite(4, v), 3);
+    EXPECT_EQ(FirstNotFinite(2, v), 0);
+    double w[] = {-inf, 0.0};
+    EXPECT_EQ(FirstNotFinite(2, w), 1);
+    EXPECT_EQ(FirstNotFinite(0, w), 0);
+}
+
+TEST(MathHelpersPure, ControlWordMasksEveryException) {
+    feenableexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
+    fesetround(FE_UPWARD);
+#if defined(__SSE__)
+    _mm_setcsr(_mm_getcsr() | 0x8040);  // flush-to-zero and denormals-are-zero on
+#endif
+    EXPECT_EQ(SetFpControlWord(), 0x8001Fu);
+    EXPECT_EQ(fegetexcept(), 0);
+    EXPECT_EQ(fegetround(), FE_TONEAREST);
+    volatile double tiny = DBL_MIN;
+    EXPECT_GT(tiny / 4.0, 0.0);  // a denormal result is kept, not flushed
+    volatile double one = 1.0, three = 3.0;
+    EXPECT_EQ(one / three, 1.0 / 3.0);  // rounded to nearest, as the constant is
+    volatile double zero = 0.0;
+    volatile double big = DBL_MAX;
+    EXPECT_TRUE(std::isinf(1.0 / zero));   // would raise SIGFPE if trapped
+    EXPECT_TRUE(std::isnan(zero / zero));
+    EXPECT_TRUE(std::isinf(big * 2.0));
+    feclearexcept(FE_ALL_EXCEPT);
 }
 
 }  // namespace

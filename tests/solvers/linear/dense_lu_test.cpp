@@ -7,8 +7,6 @@
 #include <random>
 #include <vector>
 
-#include "runtime/support/math_helpers.h"
-
 extern "C" {
 void dgesv_(const int* n, const int* nrhs, double* a, const int* lda, int* ipiv, double* b, const int* ldb, int* info);
 void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/support/math_helpers.h"
+#include "runtime/util/numeric_utils.h"
 #include "submodels/thermal/convection_correlations.h"
 #include "submodels/thermal/moist_air.h"
 #include "submodels/thermal/thermal.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <random>
 
-#include "runtime/support/math_helpers.h"
+#include "solvers/linear/dense_lu.h"
 #include "solvers/linear/sparse_matrix.h"
 #include "tables/splines/grid_spline_cubic.h"
 #include "tables/splines/grid_spline_support.h"
