@@ -5,6 +5,7 @@
 #include <set>
 
 #include "block_test_support.h"
+#include "support/exported_symbols.h"
 #include "support/scratch_dir.h"
 #include "support/standin/standin_model.h"
 
@@ -202,16 +203,8 @@ TEST(DemoBlockRun, GlobalParameterListsThatPairUpAreSetByName) {
 }
 
 TEST(DemoBlockRun, TheDeliverableExportsOnlyTheTwoEntryPoints) {
-    std::FILE* pipe = popen("nm -D --defined-only '" VEXDEMO_BLOCK "'", "r");
-    ASSERT_NE(pipe, nullptr);
     std::set<std::string> names;
-    char line[512];
-    while (std::fgets(line, sizeof line, pipe) != nullptr) {
-        std::string text(line);
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-        names.insert(text.substr(text.find_last_of(' ') + 1));
-    }
-    ASSERT_EQ(pclose(pipe), 0);
+    ASSERT_TRUE(DefinedDynamicSymbols(VEXDEMO_BLOCK, &names));
     EXPECT_EQ(names, (std::set<std::string>{"mexFunction", "mexfilerequiredapiversion"}));
 }
 

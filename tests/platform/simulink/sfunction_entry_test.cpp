@@ -10,6 +10,7 @@
 #include "host/simulation.h"
 #include "platform/matlab/mex_functions.h"
 #include "platform/matlab/mx_reference.h"
+#include "support/exported_symbols.h"
 
 namespace {
 
@@ -29,18 +30,8 @@ std::unique_ptr<BlockLibrary> Linked() {
 }
 
 TEST(SFunctionEntry, BlockExportsOnlyTheTwoEntryPoints) {
-    std::FILE* pipe = popen("nm -D --defined-only '" VEX_TEST_BLOCK "'", "r");
-    ASSERT_NE(pipe, nullptr);
     std::set<std::string> names;
-    char line[512];
-    while (std::fgets(line, sizeof line, pipe) != nullptr) {
-        std::string text(line);
-        const std::size_t space = text.find_last_of(' ');
-        std::string name = text.substr(space + 1);
-        while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
-        names.insert(name);
-    }
-    ASSERT_EQ(pclose(pipe), 0);
+    ASSERT_TRUE(DefinedDynamicSymbols(VEX_TEST_BLOCK, &names));
     EXPECT_EQ(names, (std::set<std::string>{"mexFunction", "mexfilerequiredapiversion"}));
 }
 
